@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: reports an error that escapes an event handler in an
+// error box and lets the event loop go on.
+class Application final : public QApplication {
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The standard error box, showing the message.
+    static void ShowException(const QString& message);
+};

@@ -1,0 +1,57 @@
+#include "app/BrowserProfile.h"
+
+#include <QBuffer>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace BrowserProfile {
+namespace {
+
+constexpr char ClientScheme[] = "client";
+
+// A hand-off address leads nowhere by itself: it gets a quiet dark page, and
+// the launcher takes the game address from the address the page reports.
+class ClientSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        auto* body = new QBuffer(job);
+        body->setData("<!doctype html><html><body style=\"background:#0e0905\"></body></html>");
+        body->open(QIODevice::ReadOnly);
+        job->reply("text/html", body);
+    }
+};
+
+QWebEngineProfile* profile = nullptr;
+
+}
+
+void RegisterSchemes()
+{
+    QWebEngineUrlScheme scheme(ClientScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QWebEngineProfile* Instance()
+{
+    if (!profile) {
+        profile = new QWebEngineProfile(QStringLiteral("Tavoren"));
+        profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        profile->installUrlSchemeHandler(ClientScheme, new ClientSchemeHandler(profile));
+    }
+    return profile;
+}
+
+void Release()
+{
+    delete profile;
+    profile = nullptr;
+}
+
+}

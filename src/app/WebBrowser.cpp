@@ -1,0 +1,159 @@
+#include "app/WebBrowser.h"
+
+#include "app/BrowserProfile.h"
+
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+
+// Runs in every document and frame, in a world of its own that the page's
+// scripts cannot reach, and reports each committed navigation with the exact
+// address text and each finished load.
+constexpr char ReportScript[] = R"JS(
+(function () {
+  var token = "%1";
+  var where = window === window.top ? "top" : "frame";
+  console.log(token + " nav " + where + " " + location.href);
+  window.addEventListener("load", function () { console.log(token + " done " + where); });
+})();
+)JS";
+
+QString NewToken()
+{
+    auto* random = QRandomGenerator::system();
+    return QStringLiteral("tavoren-%1%2").arg(random->generate64(), 16, 16, QLatin1Char('0')).arg(random->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+}
+
+// The page's console carries the reports; only lines that start with this
+// page's secret token are ours, so a page cannot fake a navigation.
+class ReportingPage final : public QWebEnginePage {
+public:
+    ReportingPage(WebBrowser* browser, const QString& token)
+        : QWebEnginePage(BrowserProfile::Instance(), browser)
+        , m_browser(browser)
+        , m_prefix(token + QLatin1Char(' '))
+    {
+    }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    {
+        if (message.startsWith(m_prefix))
+            m_browser->OnReport(message.mid(m_prefix.size()));
+    }
+
+private:
+    WebBrowser* m_browser;
+    QString m_prefix;
+};
+
+WebBrowser::WebBrowser(QWidget* parent)
+    : QWidget(parent)
+    , m_view(new QWebEngineView(this))
+{
+    const QString token = NewToken();
+    m_page = new ReportingPage(this, token);
+
+    QWebEngineScript report;
+    report.setName(QStringLiteral("tavoren-report"));
+    report.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    report.setRunsOnSubFrames(true);
+    report.setWorldId(QWebEngineScript::ApplicationWorld);
+    report.setSourceCode(QString::fromLatin1(ReportScript).arg(token));
+    m_page->scripts().insert(report);
+
+    m_view->setPage(m_page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_busy = false; });
+    // Pages the report script cannot run in (error pages) still move the address.
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.isValid() && !url.isEmpty())
+            m_location = url.toString(QUrl::FullyEncoded);
+    });
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The page must go before the view that shows it.
+    m_view->setPage(nullptr);
+    delete m_page;
+}
+
+void WebBrowser::Navigate(const QString& address)
+{
+    m_blankPending = address == QLatin1String("about:blank");
+    const QUrl url(address);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        m_page->load(url);
+        return;
+    }
+    // The engine cannot go to such a text (a hand-off form, an empty or broken
+    // address); the navigation completes at once with the text as asked.
+    m_page->triggerAction(QWebEnginePage::Stop);
+    m_location = address;
+    QMetaObject::invokeMethod(this, [this, address] { emit NavigateComplete2(address); }, Qt::QueuedConnection);
+}
+
+void WebBrowser::Stop()
+{
+    if (!m_blankPending)
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebBrowser::Refresh()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+QString WebBrowser::LocationURL() const
+{
+    return m_location;
+}
+
+bool WebBrowser::Busy() const
+{
+    return m_busy;
+}
+
+void WebBrowser::ExecScript(const QString& script)
+{
+    m_page->runJavaScript(script);
+}
+
+QString WebBrowser::Title() const
+{
+    return m_page->title();
+}
+
+void WebBrowser::ClearBodyBorderWidth()
+{
+    m_page->runJavaScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
+}
+
+void WebBrowser::OnReport(const QString& report)
+{
+    static const QString navTop = QStringLiteral("nav top ");
+    static const QString navFrame = QStringLiteral("nav frame ");
+    if (report.startsWith(navTop)) {
+        m_location = report.mid(navTop.size());
+        m_blankPending = false;
+        emit NavigateComplete2(m_location);
+    } else if (report.startsWith(navFrame)) {
+        emit NavigateComplete2(report.mid(navFrame.size()));
+    } else if (report.startsWith(QLatin1String("done "))) {
+        emit DocumentComplete();
+    }
+}

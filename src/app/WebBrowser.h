@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QWebEngineView;
+class ReportingPage;
+
+// The embedded browser of both windows. Addresses are plain text, never QUrl:
+// the hand-off form "client://loadgame|http://..." cannot live in a QUrl, and
+// the windows' rules must see exactly what the page navigated to.
+class WebBrowser final : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    // Returns at once; NavigateComplete2 and DocumentComplete follow.
+    void Navigate(const QString& address);
+    void Stop();
+    void Refresh();
+    QString LocationURL() const;
+    bool Busy() const;
+    // Runs a script in the current top document, as the page's own scripts run.
+    void ExecScript(const QString& script);
+    QString Title() const;
+    void ClearBodyBorderWidth();
+
+signals:
+    // A navigation of the top document or of any frame has committed.
+    void NavigateComplete2(const QString& address);
+    // A document, the top one or a frame's, has finished loading.
+    void DocumentComplete();
+
+private:
+    friend class ReportingPage;
+    void OnReport(const QString& report);
+
+    QWebEngineView* m_view;
+    ReportingPage* m_page;
+    QString m_location;
+    bool m_busy = false;
+    // A blank page has no loading to abandon; stopping its navigation would
+    // only leave the previous page showing.
+    bool m_blankPending = false;
+};

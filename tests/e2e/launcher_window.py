@@ -1,0 +1,25 @@
+import os
+import re
+
+import harness
+from harness import LAUNCHER_SIZE, SCREEN_H, SCREEN_W, wait_until
+
+
+class LauncherWindow(harness.ProgramTest):
+    def test_launcher_appears_centred_and_requests_the_landing_page(self):
+        self.start_program()
+        window, (x, y, w, h) = self.wait_launcher()
+        self.assertEqual((w, h), LAUNCHER_SIZE)
+        self.assertLessEqual(abs(x - (SCREEN_W - w) // 2), 1)
+        self.assertLessEqual(abs(y - (SCREEN_H - h) // 2), 1)
+        self.assertEqual(self.desktop.visible_windows(), [window], "only the launcher is shown")
+
+        channel = os.environ["TAVOREN_CHANNEL_ID"]
+        landing = re.compile(rf"^/hot_update/url_redirect/jump{channel}\.html\?type=0&ver=(\d+)$")
+        path = wait_until(lambda: self.portal.requested(landing.match), 60, "the landing page request")[0]
+        self.assertLessEqual(int(landing.match(path).group(1)), 32767)
+        self.desktop.screenshot("launcher")
+
+
+if __name__ == "__main__":
+    harness.main()
