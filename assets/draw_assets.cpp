@@ -1,0 +1,1114 @@
+// Draws the launcher's pictures and the application icon.
+//
+//   tavoren-draw-assets <assets-folder>
+//
+// writes <folder>/launcher/*.png and <folder>/icon/tavoren.png. Everything is
+// drawn from code with fixed random seeds, so a rerun gives the same pictures.
+// The text is baked into the pictures: Tavoren itself needs none of these fonts.
+
+#include <QConicalGradient>
+#include <QDir>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+namespace colour {
+const QColor rim(0x05, 0x04, 0x03);
+const QColor panelTop(0x1d, 0x17, 0x11);
+const QColor panelBottom(0x0e, 0x0b, 0x08);
+const QColor footer(0x0a, 0x08, 0x06);
+const QColor goldLight(0xfa, 0xe6, 0xaa);
+const QColor gold(0xd9, 0xac, 0x5a);
+const QColor goldDark(0x7c, 0x55, 0x24);
+const QColor bronze(0x4c, 0x36, 0x1e);
+const QColor engrave(0x24, 0x16, 0x08);
+const QColor cyan(0x00, 0xff, 0xff);
+const QColor cyanLight(0xc8, 0xfb, 0xff);
+const QColor textMuted(0x8e, 0x81, 0x6a);
+} // namespace colour
+
+namespace layout {
+const QSize skin(1127, 621);
+const QRectF browser(486, 195, 605, 365);
+const QRectF buttonTray(1013.5, 138.5, 88, 43);
+const QRectF version(1014, 602, 66, 13);
+const QRectF footer(4, 568, 1119, 49);
+const QRectF artFrame(12, 112, 458, 448);
+const QPointF crestCentre(241, 158);
+constexpr qreal crestRadius = 110;
+} // namespace layout
+
+const QString cjkFamily = QStringLiteral("WenQuanYi Micro Hei");
+// The OpenType cut; the same family is also installed as Type 1.
+const QString serifFamily = QStringLiteral("P052 [urw]");
+
+// splitmix64: tiny, and the same sequence with every compiler and library.
+class Rng final {
+public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+
+    double between(double lo, double hi)
+    {
+        state_ += 0x9e3779b97f4a7c15ULL;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
+    }
+
+    int below(int n) { return std::min(n - 1, static_cast<int>(between(0, n))); }
+
+private:
+    std::uint64_t state_;
+};
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+QFont bakedFont(const QString& family, int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    // A silent fallback font would end up baked into committed pictures.
+    if (QFontInfo(font).family() != family)
+        throw std::runtime_error("font not installed: " + family.toStdString());
+    return font;
+}
+
+// ---------------------------------------------------------------- helpers
+
+// One box-filter pass along the rows or the columns of a premultiplied image.
+void boxPass(QImage& img, int radius, bool alongRows)
+{
+    const int lines = alongRows ? img.height() : img.width();
+    const int length = alongRows ? img.width() : img.height();
+    const qsizetype stride = img.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<QRgb*>(img.bits());
+    const auto at = [&](int line, int i) -> QRgb& {
+        return alongRows ? bits[line * stride + i] : bits[i * stride + line];
+    };
+    const int window = 2 * radius + 1;
+    std::vector<QRgb> source(length);
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < length; ++i)
+            source[i] = at(line, i);
+        std::array<int, 4> sum{};
+        const auto add = [&](QRgb v, int sign) {
+            sum[0] += sign * qRed(v);
+            sum[1] += sign * qGreen(v);
+            sum[2] += sign * qBlue(v);
+            sum[3] += sign * qAlpha(v);
+        };
+        for (int i = 0; i <= radius && i < length; ++i)
+            add(source[i], 1);
+        for (int i = 0; i < length; ++i) {
+            at(line, i) = qRgba(sum[0] / window, sum[1] / window, sum[2] / window, sum[3] / window);
+            if (i - radius >= 0)
+                add(source[i - radius], -1);
+            if (i + radius + 1 < length)
+                add(source[i + radius + 1], 1);
+        }
+    }
+}
+
+// Three box passes each way come close enough to a gaussian for glows.
+QImage blurred(QImage img, int radius)
+{
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(img, radius, true);
+        boxPass(img, radius, false);
+    }
+    return img;
+}
+
+// Paints what `draw` paints, blurred, onto `p`. The default additive mode makes
+// it read as light; SourceOver gives soft shadows and mist.
+template <typename Draw>
+void soft(QPainter& p, const QRectF& area, int radius, Draw draw,
+          QPainter::CompositionMode mode = QPainter::CompositionMode_Plus)
+{
+    const int margin = radius * 3;
+    const QRect box = area.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.translate(-box.topLeft());
+        draw(lp);
+    }
+    p.save();
+    p.setCompositionMode(mode);
+    p.drawImage(box.topLeft(), blurred(layer, radius));
+    p.restore();
+}
+
+// Polished metal: bright, dark and bright again across the span.
+QLinearGradient metalGold(QPointF from, QPointF to)
+{
+    QLinearGradient g(from, to);
+    g.setColorAt(0.00, QColor(0xff, 0xf3, 0xc8));
+    g.setColorAt(0.30, QColor(0xe4, 0xbb, 0x66));
+    g.setColorAt(0.52, QColor(0x8a, 0x5e, 0x26));
+    g.setColorAt(0.72, QColor(0xd6, 0xa5, 0x50));
+    g.setColorAt(1.00, QColor(0xf6, 0xdc, 0x98));
+    return g;
+}
+
+// Edges run clockwise or anticlockwise; each is moved `d` towards the inside
+// and the corners are where the moved edges meet.
+QPolygonF insetPolygon(const QPolygonF& poly, qreal d)
+{
+    const qsizetype n = poly.size();
+    qreal area = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = poly[i], b = poly[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    const qreal side = area > 0 ? 1.0 : -1.0;
+    std::vector<QLineF> edges;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QLineF e(poly[i], poly[(i + 1) % n]);
+        const QPointF normal = QPointF(-e.dy(), e.dx()) / e.length() * side * d;
+        edges.emplace_back(e.translated(normal));
+    }
+    QPolygonF out;
+    for (qsizetype i = 0; i < n; ++i) {
+        QPointF corner;
+        edges[(i + n - 1) % n].intersects(edges[i], &corner);
+        out << corner;
+    }
+    return out;
+}
+
+QPolygonF chamfered(const QRectF& r, qreal c)
+{
+    return QPolygonF({QPointF(r.left() + c, r.top()), QPointF(r.right() - c, r.top()),
+                      QPointF(r.right(), r.top() + c), QPointF(r.right(), r.bottom() - c),
+                      QPointF(r.right() - c, r.bottom()), QPointF(r.left() + c, r.bottom()),
+                      QPointF(r.left(), r.bottom() - c), QPointF(r.left(), r.top() + c)});
+}
+
+QPainterPath closedPath(const QPolygonF& poly)
+{
+    QPainterPath path;
+    path.addPolygon(poly);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath circle(QPointF c, qreal r)
+{
+    QPainterPath path;
+    path.addEllipse(c, r, r);
+    return path;
+}
+
+QPainterPath diamond(QPointF c, qreal rx, qreal ry)
+{
+    return closedPath(QPolygonF({c + QPointF(0, -ry), c + QPointF(rx, 0), c + QPointF(0, ry),
+                                 c + QPointF(-rx, 0)}));
+}
+
+// Text as an outline, its ink centred on `centreX`, standing on `baseline`.
+QPainterPath textPath(const QString& text, const QFont& font, qreal centreX, qreal baseline)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    return path.translated(centreX - path.boundingRect().center().x(), baseline);
+}
+
+// A hairline that fades out at both ends.
+void fadedRule(QPainter& p, qreal x0, qreal x1, qreal y, const QColor& c, qreal fade = 0.25)
+{
+    QLinearGradient g(x0, 0, x1, 0);
+    g.setColorAt(0, withAlpha(c, 0));
+    g.setColorAt(fade, c);
+    g.setColorAt(1 - fade, c);
+    g.setColorAt(1, withAlpha(c, 0));
+    p.fillRect(QRectF(x0, y, x1 - x0, 1), g);
+}
+
+// ---------------------------------------------------------------- scenery
+
+struct Pagoda final {
+    QPainterPath body;
+    QPainterPath windows;
+};
+
+// A pagoda of `tiers` storeys standing on `base`, `height` tall with its spire.
+Pagoda pagoda(QPointF base, qreal height, int tiers)
+{
+    Pagoda out;
+    out.body.setFillRule(Qt::WindingFill);
+    const qreal cx = base.x();
+    const qreal platform = height * 0.04;
+    out.body.addRect(QRectF(cx - height * 0.2, base.y() - platform, height * 0.4, platform));
+    qreal y = base.y() - platform;
+    qreal weights = 0;
+    for (int i = 0; i < tiers; ++i)
+        weights += 1 - 0.1 * i;
+    const qreal unit = height * 0.74 / weights;
+    for (int i = 0; i < tiers; ++i) {
+        const qreal tier = unit * (1 - 0.1 * i);
+        const qreal bodyW = height * 0.24 * (1 - 0.12 * i);
+        const qreal bodyH = tier * 0.52;
+        const qreal roofH = tier * 0.48;
+        const qreal roofW = bodyW * 1.75;
+        out.body.addRect(QRectF(cx - bodyW / 2, y - bodyH, bodyW, bodyH));
+        out.windows.addRect(QRectF(cx - bodyW * 0.13, y - bodyH * 0.78, bodyW * 0.26, bodyH * 0.62));
+        y -= bodyH;
+        // Eaves sweep up at the tips and the roof surface sags between tip and ridge.
+        const qreal l = cx - roofW / 2, r = cx + roofW / 2, yb = y + roofH * 0.12;
+        QPainterPath roof;
+        roof.moveTo(l, yb - roofH * 0.42);
+        roof.quadTo(l + roofW * 0.05, yb, l + roofW * 0.16, yb);
+        roof.lineTo(r - roofW * 0.16, yb);
+        roof.quadTo(r - roofW * 0.05, yb, r, yb - roofH * 0.42);
+        roof.quadTo(cx + roofW * 0.27, yb - roofH * 0.45, cx + roofW * 0.13, yb - roofH);
+        roof.lineTo(cx - roofW * 0.13, yb - roofH);
+        roof.quadTo(cx - roofW * 0.27, yb - roofH * 0.45, l, yb - roofH * 0.42);
+        roof.closeSubpath();
+        out.body.addPath(roof);
+        y = yb - roofH;
+    }
+    const qreal top = base.y() - height;
+    const qreal rod = std::max(1.0, height * 0.022);
+    out.body.addRect(QRectF(cx - rod / 2, top + height * 0.02, rod, y - top));
+    for (int i = 0; i < 3; ++i) {
+        const qreal ry = y - (y - top) * (0.25 + 0.18 * i);
+        out.body.addEllipse(QPointF(cx, ry), height * (0.035 - 0.007 * i), height * 0.012);
+    }
+    out.body.addEllipse(QPointF(cx, top + height * 0.03), height * 0.02, height * 0.03);
+    return out;
+}
+
+struct Ridge final {
+    QPainterPath fill;
+    QPolygonF crest;
+};
+
+struct Peak final {
+    qreal x, width, height;
+};
+
+// Rounded limestone peaks across [x0, x1] standing on `horizon`, `peaks` random
+// ones besides those in `list`; the shape is closed down at `floor`.
+Ridge karstRidge(Rng& rng, qreal x0, qreal x1, qreal horizon, qreal floor, qreal minHeight,
+                 qreal maxHeight, int peaks, std::vector<Peak> list = {})
+{
+    const qreal span = (x1 - x0) / peaks;
+    for (int i = 0; i < peaks; ++i)
+        list.push_back({x0 + span * (i + rng.between(0.15, 0.85)), span * rng.between(0.28, 0.5),
+                        rng.between(minHeight, maxHeight)});
+    const qreal phase = rng.between(0, 2 * std::numbers::pi);
+    Ridge out;
+    for (qreal x = x0; x <= x1 + 0.01; x += 1.0) {
+        qreal h = 0;
+        for (const Peak& k : list)
+            h = std::max(h, k.height * std::exp(-std::pow(std::abs((x - k.x) / k.width), 1.9)));
+        h += 0.8 * std::sin(x * 0.23 + phase) + 0.5 * std::sin(x * 0.61 + 2 * phase);
+        out.crest << QPointF(x, horizon - h);
+    }
+    out.fill.moveTo(x0, floor);
+    for (const QPointF& pt : out.crest)
+        out.fill.lineTo(pt);
+    out.fill.lineTo(x1, floor);
+    out.fill.closeSubpath();
+    return out;
+}
+
+// Ink-wash layer: darkest at the peaks, dissolving into the mist below.
+void paintRidge(QPainter& p, const Ridge& ridge, const QColor& ink, qreal fadeFrom, qreal fadeTo,
+                int fadeAlpha)
+{
+    const QRectF box = ridge.fill.boundingRect();
+    QLinearGradient g(0, box.top(), 0, fadeTo);
+    g.setColorAt(0, ink);
+    g.setColorAt((fadeFrom - box.top()) / (fadeTo - box.top()), ink);
+    g.setColorAt(1, withAlpha(ink, fadeAlpha));
+    p.fillPath(ridge.fill, g);
+    // Moonlight catches the very tops.
+    p.setPen(QPen(withAlpha(QColor(0x9c, 0xc8, 0xdc), 28), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(ridge.crest);
+}
+
+QPointF highestPoint(const QPolygonF& crest, qreal x0, qreal x1)
+{
+    QPointF best(x0, 1e9);
+    for (const QPointF& pt : crest)
+        if (pt.x() >= x0 && pt.x() <= x1 && pt.y() < best.y())
+            best = pt;
+    return best;
+}
+
+void stars(QPainter& p, Rng& rng, const QRectF& area, int count, qreal maxRadius)
+{
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i) {
+        const QPointF at(rng.between(area.left(), area.right()), rng.between(area.top(), area.bottom()));
+        const qreal r = rng.between(0.35, maxRadius);
+        p.setBrush(QColor(0xdd, 0xee, 0xff, static_cast<int>(rng.between(60, 230))));
+        p.drawEllipse(at, r, r);
+    }
+}
+
+// A brighter star with a four-pointed glint.
+void glint(QPainter& p, QPointF at, qreal size)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe8, 0xf8, 0xff, 200));
+    p.drawPath(diamond(at, size * 0.18, size));
+    p.drawPath(diamond(at, size, size * 0.18));
+    p.setBrush(Qt::white);
+    p.drawEllipse(at, size * 0.2, size * 0.2);
+}
+
+// ---------------------------------------------------------------- emblem
+
+struct Emblem final {
+    QPointF centre;
+    qreal radius;
+    bool detailed;
+};
+
+constexpr int rayCount = 16;
+
+qreal rayLength(int i, qreal radius) { return radius * (i % 2 == 0 ? 1.14 : 1.05); }
+
+QPolygonF ray(const Emblem& e, int i)
+{
+    const qreal a = 2 * std::numbers::pi * i / rayCount - std::numbers::pi / 2;
+    const qreal half = (i % 2 == 0 ? 6.5 : 4.5) * std::numbers::pi / 180;
+    const qreal base = e.radius * 0.9;
+    const auto polar = [&](qreal r, qreal ang) {
+        return e.centre + QPointF(std::cos(ang), std::sin(ang)) * r;
+    };
+    return QPolygonF({polar(base, a - half), polar(rayLength(i, e.radius), a), polar(base, a + half),
+                      polar(base * 0.95, a)});
+}
+
+QPainterPath emblemOutline(const Emblem& e)
+{
+    QPainterPath outline = circle(e.centre, e.radius);
+    for (int i = 0; i < rayCount; ++i)
+        outline = outline.united(closedPath(ray(e, i)));
+    return outline;
+}
+
+void drawRays(QPainter& p, const Emblem& e)
+{
+    const QPointF span(e.radius * 1.1, e.radius * 1.1);
+    const QLinearGradient metal = metalGold(e.centre - span, e.centre + span);
+    p.setPen(QPen(colour::engrave, std::max(0.8, e.radius / 110)));
+    for (int i = 0; i < rayCount; ++i) {
+        const QPolygonF r = ray(e, i);
+        p.setBrush(metal);
+        p.drawPolygon(r);
+        // One flank in light and one in shade gives each ray a ridge.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 60));
+        p.drawPolygon(QPolygonF({r[0], r[1], r[3]}));
+        p.setBrush(QColor(0, 0, 0, 70));
+        p.drawPolygon(QPolygonF({r[2], r[1], r[3]}));
+        p.setPen(QPen(colour::engrave, std::max(0.8, e.radius / 110)));
+    }
+}
+
+void drawMetalRing(QPainter& p, QPointF c, qreal outer, qreal inner)
+{
+    const QPainterPath ring = circle(c, outer).subtracted(circle(c, inner));
+    QConicalGradient cone(c, 100);
+    const std::array<QColor, 2> tones{QColor(0xf8, 0xe2, 0xa2), QColor(0x8e, 0x63, 0x2c)};
+    for (int i = 0; i <= 8; ++i)
+        cone.setColorAt(i / 8.0, tones[i % 2]);
+    p.fillPath(ring, cone);
+    QLinearGradient shade(c - QPointF(outer, outer), c + QPointF(outer, outer));
+    shade.setColorAt(0, QColor(255, 255, 255, 60));
+    shade.setColorAt(0.5, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 90));
+    p.fillPath(ring, shade);
+    p.setBrush(Qt::NoBrush);
+    const qreal line = std::max(0.8, outer / 120);
+    p.setPen(QPen(colour::engrave, line));
+    p.drawEllipse(c, outer - line / 2, outer - line / 2);
+    p.drawEllipse(c, inner + line / 2, inner + line / 2);
+}
+
+// A rune is a stem with a few branches, bars or hooks, in a w x h box
+// centred on the origin.
+QPainterPath rune(Rng& rng, qreal w, qreal h)
+{
+    QPainterPath path;
+    const qreal t = -h / 2, b = h / 2, l = -w / 2, r = w / 2;
+    path.moveTo(0, t);
+    path.lineTo(0, b);
+    const int features = 1 + rng.below(2);
+    for (int f = 0; f < features; ++f) {
+        switch (rng.below(7)) {
+        case 0: path.moveTo(0, 0); path.lineTo(r, t); break;
+        case 1: path.moveTo(0, 0); path.lineTo(l, t); break;
+        case 2: path.moveTo(0, -h * 0.1); path.lineTo(r, b * 0.7); break;
+        case 3: path.moveTo(l, t * 0.4); path.lineTo(r, t * 0.4); break;
+        case 4: path.moveTo(l, t * 0.5); path.lineTo(0, t); path.lineTo(r, t * 0.5); break;
+        case 5: path.moveTo(0, t * 0.2); path.lineTo(r, 0); path.lineTo(0, b * 0.2); break;
+        default: path.moveTo(0, t); path.lineTo(r, t * 0.55); path.lineTo(r, b * 0.3); break;
+        }
+    }
+    return path;
+}
+
+void drawRuneRing(QPainter& p, QPointF c, qreal radius, qreal band)
+{
+    Rng rng(17);
+    QPainterPath runes;
+    const int count = std::max(12, static_cast<int>(2 * std::numbers::pi * radius / (band * 1.15)));
+    for (int i = 0; i < count; ++i) {
+        QTransform t;
+        t.translate(c.x(), c.y());
+        t.rotate(360.0 * i / count);
+        t.translate(0, -radius);
+        runes.addPath(t.map(rune(rng, band * 0.4, band * 0.62)));
+    }
+    const qreal line = std::max(0.9, band / 16);
+    soft(p, runes.boundingRect(), 3, [&](QPainter& lp) {
+        lp.strokePath(runes, QPen(withAlpha(colour::cyan, 200), line * 2.6));
+    });
+    p.strokePath(runes, QPen(colour::cyanLight, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// The night inside the medallion: moon, peaks and the golden pagoda.
+void drawEmblemScene(QPainter& p, QPointF c, qreal r)
+{
+    p.save();
+    p.setClipPath(circle(c, r));
+    QRadialGradient sky(c + QPointF(r * 0.3, -r * 0.35), r * 1.5);
+    sky.setColorAt(0, QColor(0x3a, 0x7c, 0x9c));
+    sky.setColorAt(0.35, QColor(0x17, 0x3c, 0x5a));
+    sky.setColorAt(1, QColor(0x07, 0x10, 0x1e));
+    p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), sky);
+    Rng rng(5);
+    stars(p, rng, QRectF(c.x() - r, c.y() - r, 2 * r, r), static_cast<int>(r / 2.5), r / 60);
+
+    const QPointF moon = c + QPointF(r * 0.32, -r * 0.3);
+    const qreal moonR = r * 0.3;
+    QRadialGradient halo(moon, moonR * 2.6);
+    halo.setColorAt(0, QColor(0xc8, 0xf4, 0xff, 150));
+    halo.setColorAt(0.4, QColor(0x6c, 0xd4, 0xf0, 50));
+    halo.setColorAt(1, QColor(0x6c, 0xd4, 0xf0, 0));
+    p.fillPath(circle(moon, moonR * 2.6), halo);
+    QRadialGradient face(moon - QPointF(moonR * 0.35, moonR * 0.35), moonR * 1.4);
+    face.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    face.setColorAt(0.6, QColor(0xdc, 0xee, 0xf4));
+    face.setColorAt(1, QColor(0xa4, 0xc6, 0xd6));
+    p.fillPath(circle(moon, moonR), face);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7a, 0xa0, 0xb4, 45));
+    p.drawEllipse(moon + QPointF(moonR * 0.25, moonR * 0.1), moonR * 0.22, moonR * 0.18);
+    p.drawEllipse(moon + QPointF(-moonR * 0.2, moonR * 0.4), moonR * 0.14, moonR * 0.11);
+    p.drawEllipse(moon + QPointF(moonR * 0.05, -moonR * 0.35), moonR * 0.1, moonR * 0.08);
+
+    Rng hills(11);
+    const Ridge far = karstRidge(hills, c.x() - r, c.x() + r, c.y() + r * 0.5, c.y() + r, r * 0.15,
+                                 r * 0.42, 5);
+    paintRidge(p, far, QColor(0x1c, 0x3c, 0x55), c.y() + r * 0.2, c.y() + r * 0.75, 90);
+    const Ridge near = karstRidge(hills, c.x() - r, c.x() + r, c.y() + r * 0.8, c.y() + r, r * 0.08,
+                                  r * 0.3, 4);
+    paintRidge(p, near, QColor(0x0a, 0x17, 0x24), c.y() + r * 0.7, c.y() + r, 255);
+
+    const Pagoda tower = pagoda(c + QPointF(-r * 0.1, r * 0.8), r * 1.45, 5);
+    const QRectF tb = tower.body.boundingRect();
+    soft(p, tb, std::max(2, static_cast<int>(r / 20)), [&](QPainter& lp) {
+        lp.fillPath(tower.body, QColor(0, 0, 0, 200));
+    }, QPainter::CompositionMode_SourceOver);
+    p.fillPath(tower.body, metalGold(tb.topLeft(), tb.bottomRight()));
+    p.strokePath(tower.body.simplified(), QPen(colour::engrave, std::max(0.7, r / 90)));
+    p.fillPath(tower.windows, QColor(0x2a, 0x18, 0x08));
+    p.restore();
+}
+
+void drawEmblem(QPainter& p, const Emblem& e)
+{
+    const QPointF c = e.centre;
+    const qreal r = e.radius;
+    const qreal ringInner = r * 0.86;
+    // Small emblems leave out the rune band so the scene stays readable.
+    const qreal disc = e.detailed ? r * 0.665 : ringInner;
+    p.save();
+    drawRays(p, e);
+    // The scene reaches under the ring around it, so no seam shows.
+    drawEmblemScene(p, c, disc + 1);
+    if (e.detailed) {
+        const qreal bandInner = r * 0.7;
+        QRadialGradient band(c, ringInner);
+        band.setColorAt(bandInner / ringInner, QColor(0x10, 0x22, 0x34));
+        band.setColorAt(1, QColor(0x04, 0x09, 0x10));
+        p.fillPath(circle(c, ringInner).subtracted(circle(c, bandInner)), band);
+        drawRuneRing(p, c, (ringInner + bandInner) / 2, ringInner - bandInner);
+        drawMetalRing(p, c, bandInner, disc);
+    }
+    drawMetalRing(p, c, r, ringInner);
+    if (e.detailed) {
+        const qreal studR = r * 0.026;
+        for (int i = 0; i < rayCount; i += 2) {
+            const qreal a = 2 * std::numbers::pi * i / rayCount - std::numbers::pi / 2;
+            const QPointF at = c + QPointF(std::cos(a), std::sin(a)) * r * 0.93;
+            QRadialGradient g(at - QPointF(studR * 0.4, studR * 0.4), studR * 1.6);
+            g.setColorAt(0, colour::goldLight);
+            g.setColorAt(1, colour::goldDark);
+            p.setPen(QPen(colour::engrave, 0.6));
+            p.setBrush(g);
+            p.drawEllipse(at, studR, studR);
+        }
+    }
+    // A glassy sheen over the upper half of the disc.
+    const QPainterPath sheen = circle(c, disc).intersected(
+        circle(c + QPointF(-disc * 0.25, -disc * 0.9), disc * 1.15));
+    QLinearGradient gloss(c - QPointF(0, disc), c + QPointF(0, disc * 0.2));
+    gloss.setColorAt(0, QColor(255, 255, 255, 55));
+    gloss.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillPath(sheen, gloss);
+    p.restore();
+}
+
+// ---------------------------------------------------------------- skin
+
+QPolygonF windowOutline()
+{
+    // The artwork's block stands 18 px above the rest; all outer corners are cut.
+    return QPolygonF({QPointF(0, 118), QPointF(18, 100), QPointF(458, 100), QPointF(476, 118),
+                      QPointF(1109, 118), QPointF(1127, 136), QPointF(1127, 603),
+                      QPointF(1109, 621), QPointF(18, 621), QPointF(0, 603)});
+}
+
+void drawPanel(QPainter& p)
+{
+    const QPolygonF outline = windowOutline();
+    QLinearGradient body(0, 100, 0, 621);
+    body.setColorAt(0, colour::panelTop);
+    body.setColorAt(1, colour::panelBottom);
+    p.fillPath(closedPath(insetPolygon(outline, 1)), body);
+    // A faint grain keeps the large dark areas from looking flat.
+    Rng rng(3);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 9000; ++i) {
+        const bool light = rng.below(2) == 0;
+        p.setBrush(light ? QColor(255, 230, 190, 7) : QColor(0, 0, 0, 16));
+        p.drawRect(QRectF(rng.between(0, 1127), rng.between(100, 621), 1, 1));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour::bronze, 1));
+    p.drawPolygon(insetPolygon(outline, 1.5));
+    p.setPen(QPen(metalGold(QPointF(0, 100), QPointF(1127, 621)), 1.2));
+    p.drawPolygon(insetPolygon(outline, 3.2));
+    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
+    p.drawPolygon(insetPolygon(outline, 4.8));
+    // Small gold studs on the cut corners.
+    for (const QPointF& at : {QPointF(9, 109), QPointF(467, 109), QPointF(1118, 127),
+                              QPointF(1118, 612), QPointF(9, 612)}) {
+        p.setPen(QPen(colour::engrave, 0.8));
+        p.setBrush(metalGold(at - QPointF(3, 3), at + QPointF(3, 3)));
+        p.drawPath(diamond(at, 3, 3));
+    }
+}
+
+void drawArtwork(QPainter& p)
+{
+    const QRectF frame = layout::artFrame;
+    const QPainterPath inside = closedPath(chamfered(frame, 10));
+    p.save();
+    p.setClipPath(inside);
+    QLinearGradient sky(0, frame.top(), 0, frame.bottom());
+    sky.setColorAt(0, QColor(0x06, 0x0c, 0x17));
+    sky.setColorAt(0.45, QColor(0x10, 0x22, 0x37));
+    sky.setColorAt(0.8, QColor(0x1c, 0x35, 0x4a));
+    sky.setColorAt(1, QColor(0x16, 0x2a, 0x3a));
+    p.fillRect(frame, sky);
+    QRadialGradient halo(layout::crestCentre, 280);
+    halo.setColorAt(0, QColor(0x6c, 0xc4, 0xe6, 90));
+    halo.setColorAt(0.45, QColor(0x3c, 0x84, 0xb0, 30));
+    halo.setColorAt(1, QColor(0x3c, 0x84, 0xb0, 0));
+    p.fillRect(frame, halo);
+    Rng rng(1);
+    stars(p, rng, QRectF(frame.left(), frame.top(), frame.width(), 300), 170, 1.0);
+    for (const QPointF& at : {QPointF(52, 150), QPointF(420, 210), QPointF(78, 300), QPointF(436, 128),
+                              QPointF(396, 318)})
+        glint(p, at, 4.5);
+
+    // Moonlit cloud banks drifting behind the crest.
+    soft(p, QRectF(20, 200, 440, 120), 9, [](QPainter& lp) {
+        lp.setPen(Qt::NoPen);
+        lp.setBrush(QColor(0x9c, 0xc4, 0xd8, 34));
+        lp.drawEllipse(QRectF(30, 236, 210, 26));
+        lp.drawEllipse(QRectF(250, 262, 200, 22));
+        lp.drawEllipse(QRectF(120, 292, 260, 20));
+    }, QPainter::CompositionMode_SourceOver);
+
+    Rng hills(23);
+    const Ridge far = karstRidge(hills, frame.left(), frame.right(), 500, frame.bottom(), 45, 125, 8);
+    paintRidge(p, far, QColor(0x22, 0x3c, 0x53), 420, 520, 0);
+    soft(p, QRectF(frame.left(), 470, frame.width(), 50), 12, [&](QPainter& lp) {
+        lp.fillRect(QRectF(frame.left() - 20, 482, frame.width() + 40, 26), QColor(0x7c, 0xa4, 0xbc, 60));
+    }, QPainter::CompositionMode_SourceOver);
+    const Ridge mid = karstRidge(hills, frame.left(), frame.right(), 534, frame.bottom(), 30, 90, 9);
+    paintRidge(p, mid, QColor(0x13, 0x25, 0x37), 470, 556, 40);
+    soft(p, QRectF(frame.left(), 515, frame.width(), 40), 10, [&](QPainter& lp) {
+        lp.fillRect(QRectF(frame.left() - 20, 526, frame.width() + 40, 18), QColor(0x8c, 0xb4, 0xc8, 45));
+    }, QPainter::CompositionMode_SourceOver);
+    const Ridge near = karstRidge(hills, frame.left(), frame.right(), 566, frame.bottom() + 10, 14, 60, 6,
+                                  {Peak{392, 38, 80}});
+    paintRidge(p, near, QColor(0x09, 0x10, 0x18), 540, 580, 255);
+
+    // A small temple on the nearest peak, its windows lit.
+    const QPointF summit = highestPoint(near.crest, 372, 412);
+    const Pagoda temple = pagoda(summit + QPointF(0, 5), 50, 4);
+    p.fillPath(temple.body, QColor(0x08, 0x0d, 0x14));
+    soft(p, temple.windows.boundingRect(), 4, [&](QPainter& lp) {
+        lp.fillPath(temple.windows, QColor(0xff, 0xb8, 0x50, 220));
+    });
+    p.fillPath(temple.windows, QColor(0xff, 0xd2, 0x7a));
+
+    // Fireflies over the valley: the same cold light as the runes.
+    Rng motes(29);
+    std::vector<std::pair<QPointF, qreal>> flies;
+    for (int i = 0; i < 22; ++i)
+        flies.emplace_back(QPointF(motes.between(30, 450), motes.between(455, 552)), motes.between(0.6, 1.5));
+    soft(p, QRectF(20, 440, 440, 120), 3, [&](QPainter& lp) {
+        lp.setPen(Qt::NoPen);
+        lp.setBrush(withAlpha(colour::cyan, 170));
+        for (const auto& [at, r] : flies)
+            lp.drawEllipse(at, r * 2.2, r * 2.2);
+    });
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::cyanLight);
+    for (const auto& [at, r] : flies)
+        p.drawEllipse(at, r * 0.7, r * 0.7);
+    p.restore();
+
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 0, 220), 2));
+    p.drawPath(closedPath(chamfered(frame.adjusted(-1, -1, 1, 1), 11)));
+    p.setPen(QPen(metalGold(frame.topLeft(), frame.bottomRight()), 1));
+    p.drawPath(closedPath(chamfered(frame.adjusted(-2.5, -2.5, 2.5, 2.5), 12)));
+}
+
+void drawNames(QPainter& p)
+{
+    const qreal cx = layout::crestCentre.x();
+    QFont cjk = bakedFont(cjkFamily, 62, QFont::Bold);
+    cjk.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    const QPainterPath name = textPath(QStringLiteral("塔沃伦"), cjk, cx, 356);
+    QFont latin = bakedFont(serifFamily, 25, QFont::Bold);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 9);
+    const QPainterPath title = textPath(QStringLiteral("TAVOREN"), latin, cx, 396);
+
+    const QRectF nb = name.boundingRect();
+    soft(p, nb.united(title.boundingRect()), 8, [&](QPainter& lp) {
+        lp.fillPath(name, QColor(0, 0, 0, 230));
+        lp.fillPath(title, QColor(0, 0, 0, 200));
+    }, QPainter::CompositionMode_SourceOver);
+    soft(p, nb, 10, [&](QPainter& lp) {
+        lp.strokePath(name, QPen(QColor(0xe0, 0x90, 0x30, 110), 5));
+    });
+    p.strokePath(name, QPen(QColor(0x1e, 0x10, 0x04), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(name, metalGold(QPointF(0, nb.top()), QPointF(0, nb.bottom())));
+    p.strokePath(name, QPen(QColor(255, 244, 210, 90), 0.6));
+
+    const QRectF tb = title.boundingRect();
+    p.strokePath(title, QPen(QColor(0x1e, 0x10, 0x04), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QLinearGradient tg(0, tb.top(), 0, tb.bottom());
+    tg.setColorAt(0, colour::goldLight);
+    tg.setColorAt(1, colour::gold);
+    p.fillPath(title, tg);
+
+    // Flourishes either side of the Latin name.
+    const qreal y = tb.center().y();
+    for (const qreal side : {-1.0, 1.0}) {
+        const qreal inner = cx + side * (tb.width() / 2 + 14);
+        const qreal outer = cx + side * (tb.width() / 2 + 92);
+        QLinearGradient g(inner, 0, outer, 0);
+        g.setColorAt(0, colour::gold);
+        g.setColorAt(1, withAlpha(colour::gold, 0));
+        p.fillRect(QRectF(std::min(inner, outer), y - 0.5, std::abs(outer - inner), 1), g);
+        p.setPen(QPen(colour::engrave, 0.8));
+        p.setBrush(metalGold(QPointF(inner - 4, y - 4), QPointF(inner + 4, y + 4)));
+        p.drawPath(diamond(QPointF(inner, y), 4, 3));
+    }
+}
+
+void drawHeader(QPainter& p)
+{
+    const QRectF band(478, 122, 1121 - 478, 66);
+    QLinearGradient g(0, band.top(), 0, band.bottom());
+    g.setColorAt(0, QColor(0x2a, 0x20, 0x16, 160));
+    g.setColorAt(1, QColor(0x12, 0x0e, 0x0a, 0));
+    p.fillRect(band, g);
+
+    drawEmblem(p, Emblem{QPointF(505, 158), 16, false});
+
+    QFont latin = bakedFont(serifFamily, 25, QFont::Bold);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QPainterPath title;
+    title.addText(532, 167, latin, QStringLiteral("Tavoren"));
+    const QRectF tb = title.boundingRect();
+    soft(p, tb, 4, [&](QPainter& lp) { lp.fillPath(title, QColor(0, 0, 0, 220)); },
+         QPainter::CompositionMode_SourceOver);
+    p.fillPath(title, metalGold(QPointF(0, tb.top()), QPointF(0, tb.bottom())));
+    p.setFont(bakedFont(cjkFamily, 15));
+    p.setPen(QColor(0xb8, 0x9c, 0x66));
+    p.drawText(QPointF(tb.right() + 12, 166), QStringLiteral("塔沃伦"));
+
+    fadedRule(p, 486, 1000, 180, withAlpha(colour::gold, 170), 0.06);
+    p.fillRect(QRectF(486, 181, 514, 1), QColor(0, 0, 0, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::cyan);
+    p.drawPath(diamond(QPointF(1006, 180.5), 3, 2.5));
+
+    const QRectF tray = layout::buttonTray;
+    p.setPen(QPen(withAlpha(colour::goldDark, 150), 1));
+    p.setBrush(QColor(0x07, 0x05, 0x04, 200));
+    p.drawRoundedRect(tray, 6, 6);
+    p.setPen(QPen(QColor(255, 230, 180, 25), 1));
+    p.drawLine(QPointF(tray.left() + 6, tray.bottom() + 1), QPointF(tray.right() - 6, tray.bottom() + 1));
+}
+
+void drawBrowserFrame(QPainter& p)
+{
+    const QRectF b = layout::browser;
+    soft(p, b, 5, [&](QPainter& lp) { lp.fillRect(b.adjusted(-4, -4, 4, 4), QColor(0, 0, 0, 210)); },
+         QPainter::CompositionMode_SourceOver);
+    p.fillRect(b, QColor(0x10, 0x12, 0x16));
+    p.setBrush(Qt::NoBrush);
+    const auto ring = [&](qreal d, const QBrush& brush) {
+        p.setPen(QPen(brush, 1));
+        p.drawRect(b.adjusted(-d, -d, d, d));
+    };
+    ring(0.5, QColor(0, 0, 0));
+    ring(1.5, metalGold(b.topLeft(), b.bottomRight()));
+    ring(2.5, QColor(0x12, 0x0c, 0x07));
+    ring(3.5, withAlpha(colour::goldDark, 160));
+
+    // Gold brackets on the corners, each set with a small cyan stone.
+    const qreal off = 6, leg = 18;
+    for (const QPointF& corner : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}) {
+        const qreal sx = corner.x() < b.center().x() ? -1 : 1;
+        const qreal sy = corner.y() < b.center().y() ? -1 : 1;
+        const QPointF at = corner + QPointF(sx * off, sy * off);
+        QPainterPath bracket;
+        bracket.moveTo(at + QPointF(-sx * leg, 0));
+        bracket.lineTo(at);
+        bracket.lineTo(at + QPointF(0, -sy * leg));
+        p.strokePath(bracket, QPen(QColor(0, 0, 0, 200), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.strokePath(bracket, QPen(metalGold(at - QPointF(leg, leg), at + QPointF(leg, leg)), 2,
+                                   Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        soft(p, QRectF(at, QSizeF(1, 1)), 2, [&](QPainter& lp) {
+            lp.fillPath(diamond(at, 3, 3), colour::cyan);
+        });
+        p.setPen(QPen(colour::engrave, 0.8));
+        p.setBrush(colour::cyanLight);
+        p.drawPath(diamond(at, 2.5, 2.5));
+    }
+}
+
+void drawFooter(QPainter& p)
+{
+    const QRectF f = layout::footer;
+    p.fillRect(f, withAlpha(colour::footer, 210));
+    fadedRule(p, f.left(), f.right(), f.top() - 1, withAlpha(colour::gold, 120), 0.2);
+    p.fillRect(QRectF(f.left(), f.top(), f.width(), 1), QColor(0, 0, 0, 200));
+
+    // The version label is a bright cyan chip: set it in a beam of the same light.
+    const QRectF v = layout::version;
+    soft(p, v, 4, [&](QPainter& lp) { lp.fillRect(v.adjusted(-2, -2, 2, 2), withAlpha(colour::cyan, 90)); });
+    const qreal y = v.center().y() - 0.5;
+    QLinearGradient left(946, 0, v.left() - 2, 0);
+    left.setColorAt(0, withAlpha(colour::cyan, 0));
+    left.setColorAt(1, withAlpha(colour::cyan, 170));
+    p.fillRect(QRectF(946, y, v.left() - 2 - 946, 1), left);
+    QLinearGradient right(v.right() + 2, 0, 1112, 0);
+    right.setColorAt(0, withAlpha(colour::cyan, 170));
+    right.setColorAt(1, withAlpha(colour::cyan, 0));
+    p.fillRect(QRectF(v.right() + 2, y, 1112 - v.right() - 2, 1), right);
+    p.setPen(QPen(withAlpha(colour::cyan, 120), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(v.adjusted(-1.5, -1.5, 1.5, 1.5));
+}
+
+// Pixels of a shaped window are either in or out, so the outline is cut hard:
+// the anti-aliased edges drawn above blend into the dark rim, never into the
+// transparent outside.
+void cutToOutline(QImage& img, const QPainterPath& outline)
+{
+    QImage mask(img.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter mp(&mask);
+        mp.fillPath(outline, Qt::white);
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qAlpha(in[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
+    }
+}
+
+QImage drawSkin()
+{
+    QImage img(layout::skin, QImage::Format_ARGB32_Premultiplied);
+    img.fill(colour::rim);
+    const Emblem crest{layout::crestCentre, layout::crestRadius, true};
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawPanel(p);
+        drawArtwork(p);
+        drawNames(p);
+        drawHeader(p);
+        drawBrowserFrame(p);
+        drawFooter(p);
+        drawEmblem(p, crest);
+    }
+    cutToOutline(img, closedPath(windowOutline()).united(emblemOutline(crest)));
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// ---------------------------------------------------------------- buttons
+
+QImage drawLinkButton(const QString& label, bool pressed)
+{
+    QImage img(128, 35, QImage::Format_RGB32);
+    img.fill(colour::rim);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plate(1.5, 1.5, 125, 32);
+    QLinearGradient fill(0, plate.top(), 0, plate.bottom());
+    if (pressed) {
+        fill.setColorAt(0, QColor(0x0c, 0x09, 0x06));
+        fill.setColorAt(1, QColor(0x26, 0x1c, 0x12));
+    } else {
+        fill.setColorAt(0, QColor(0x44, 0x33, 0x21));
+        fill.setColorAt(0.5, QColor(0x24, 0x1a, 0x11));
+        fill.setColorAt(1, QColor(0x14, 0x0f, 0x0a));
+    }
+    p.setPen(QPen(pressed ? QBrush(colour::goldDark) : QBrush(metalGold(plate.topLeft(), plate.bottomRight())), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(plate, 3, 3);
+    const QRectF inner = plate.adjusted(1.5, 1.5, -1.5, -1.5);
+    if (pressed) {
+        QLinearGradient shade(0, inner.top(), 0, inner.top() + 6);
+        shade.setColorAt(0, QColor(0, 0, 0, 170));
+        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(inner, shade);
+    } else {
+        fadedRule(p, inner.left(), inner.right(), inner.top(), QColor(255, 236, 190, 70), 0.15);
+    }
+    const qreal shift = pressed ? 1 : 0;
+    const qreal mid = 17.5 + shift;
+    p.setPen(QPen(colour::engrave, 0.7));
+    for (const qreal x : {13.0, 115.0}) {
+        p.setBrush(pressed ? QBrush(colour::goldDark) : QBrush(metalGold(QPointF(x - 3, mid - 3), QPointF(x + 3, mid + 3))));
+        p.drawPath(diamond(QPointF(x + shift, mid), 3, 3));
+    }
+    const QFont font = bakedFont(cjkFamily, 15, QFont::Bold);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const QPointF at(64 - fm.horizontalAdvance(label) / 2 + shift, mid + (fm.ascent() - fm.descent()) / 2);
+    p.setPen(QColor(0, 0, 0, 220));
+    p.drawText(at + QPointF(0, 1), label);
+    QLinearGradient ink(0, at.y() - fm.ascent(), 0, at.y());
+    ink.setColorAt(0, pressed ? QColor(0xd8, 0xba, 0x78) : colour::goldLight);
+    ink.setColorAt(1, pressed ? QColor(0xa0, 0x7a, 0x3a) : colour::gold);
+    p.setPen(QPen(QBrush(ink), 1));
+    p.drawText(at, label);
+    return img;
+}
+
+enum class Glyph { minimize, close };
+
+QImage drawWindowButton(Glyph glyph)
+{
+    QImage img(31, 33, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plate(2.5, 3.5, 26, 26);
+    const QPainterPath shape = closedPath(chamfered(plate, 6));
+    soft(p, plate, 1, [&](QPainter& lp) { lp.fillPath(shape.translated(0, 1), QColor(0, 0, 0, 200)); },
+         QPainter::CompositionMode_SourceOver);
+    QRadialGradient fill(plate.center() - QPointF(0, 8), 22);
+    if (glyph == Glyph::close) {
+        fill.setColorAt(0, QColor(0x6a, 0x1e, 0x16));
+        fill.setColorAt(1, QColor(0x22, 0x08, 0x06));
+    } else {
+        fill.setColorAt(0, QColor(0x3e, 0x30, 0x22));
+        fill.setColorAt(1, QColor(0x14, 0x0f, 0x0b));
+    }
+    p.fillPath(shape, fill);
+    p.strokePath(shape, QPen(metalGold(plate.topLeft(), plate.bottomRight()), 1.2));
+    p.strokePath(closedPath(chamfered(plate.adjusted(1.6, 1.6, -1.6, -1.6), 5)), QPen(QColor(0, 0, 0, 140), 0.8));
+
+    QPainterPath mark;
+    const QPointF c = plate.center();
+    if (glyph == Glyph::close) {
+        mark.moveTo(c + QPointF(-5, -5));
+        mark.lineTo(c + QPointF(5, 5));
+        mark.moveTo(c + QPointF(5, -5));
+        mark.lineTo(c + QPointF(-5, 5));
+    } else {
+        mark.moveTo(c + QPointF(-6, 4));
+        mark.lineTo(c + QPointF(6, 4));
+    }
+    p.strokePath(mark.translated(0, 1), QPen(QColor(0, 0, 0, 200), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.strokePath(mark, QPen(colour::goldLight, 2.2, Qt::SolidLine, Qt::RoundCap));
+
+    QLinearGradient sheen(0, plate.top(), 0, plate.center().y());
+    sheen.setColorAt(0, QColor(255, 255, 255, 45));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setClipRect(QRectF(0, 0, 31, c.y()));
+    p.fillPath(closedPath(chamfered(plate.adjusted(1.5, 1.5, -1.5, -1.5), 5)), sheen);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage drawClearCacheButton()
+{
+    QImage img(88, 21, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plate(0.5, 0.5, 87, 20);
+    QLinearGradient fill(0, 0, 0, 21);
+    fill.setColorAt(0, QColor(0x34, 0x28, 0x1b));
+    fill.setColorAt(1, QColor(0x12, 0x0e, 0x0a));
+    p.setPen(QPen(metalGold(plate.topLeft(), plate.bottomRight()), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(plate, 4, 4);
+    fadedRule(p, 4, 84, 2, QColor(255, 236, 190, 50), 0.2);
+
+    // A circular arrow, drawn in the cyan of the version chip below it.
+    const QPointF c(13, 10.5);
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(c.x() - 5, c.y() - 5, 10, 10), 60);
+    arc.arcTo(QRectF(c.x() - 5, c.y() - 5, 10, 10), 60, 270);
+    soft(p, arc.boundingRect(), 2, [&](QPainter& lp) { lp.strokePath(arc, QPen(withAlpha(colour::cyan, 120), 2.5)); });
+    p.strokePath(arc, QPen(colour::cyanLight, 1.5, Qt::SolidLine, Qt::RoundCap));
+    const QPointF tip = arc.pointAtPercent(0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::cyanLight);
+    p.drawPolygon(QPolygonF({tip + QPointF(-3.2, -1.6), tip + QPointF(2.6, -2.6), tip + QPointF(0.6, 2.8)}));
+
+    const QFont font = bakedFont(cjkFamily, 12);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const QString text = QStringLiteral("清除缓存");
+    const QPointF at(52 - fm.horizontalAdvance(text) / 2, 10.5 + (fm.ascent() - fm.descent()) / 2);
+    p.setPen(QColor(0, 0, 0, 200));
+    p.drawText(at + QPointF(0, 1), text);
+    p.setPen(QColor(0xec, 0xd6, 0xa0));
+    p.drawText(at, text);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage drawNotice()
+{
+    QImage img(339, 37, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    const QFont font = bakedFont(cjkFamily, 11);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const std::array<QString, 2> lines{
+        QStringLiteral("抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。"),
+        QStringLiteral("适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。")};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QPointF at(169.5 - fm.horizontalAdvance(lines[i]) / 2, 14 + 16 * static_cast<qreal>(i));
+        p.setPen(QColor(0, 0, 0, 190));
+        p.drawText(at + QPointF(0, 1), lines[i]);
+        p.setPen(colour::textMuted);
+        p.drawText(at, lines[i]);
+    }
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage drawIcon()
+{
+    QImage img(256, 256, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawEmblem(p, Emblem{QPointF(128, 128), 111, true});
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+void save(const QImage& img, const QDir& dir, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    if (!img.save(path, "PNG"))
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Drawing text needs a GUI application, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <assets-folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const QDir root(QString::fromLocal8Bit(argv[1]));
+        if (!root.mkpath(QStringLiteral("launcher")) || !root.mkpath(QStringLiteral("icon")))
+            throw std::runtime_error("cannot create the output folders");
+        const QDir launcher(root.filePath(QStringLiteral("launcher")));
+        save(drawSkin(), launcher, QStringLiteral("skin.png"));
+        save(drawNotice(), launcher, QStringLiteral("notice.png"));
+        const std::array<QString, 4> links{QStringLiteral("官方网站"), QStringLiteral("充值中心"),
+                                           QStringLiteral("客服中心"), QStringLiteral("游戏中心")};
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const QString stem = QStringLiteral("link%1").arg(i + 1);
+            save(drawLinkButton(links[i], false), launcher, stem + QStringLiteral(".png"));
+            save(drawLinkButton(links[i], true), launcher, stem + QStringLiteral("_down.png"));
+        }
+        save(drawWindowButton(Glyph::minimize), launcher, QStringLiteral("minimize.png"));
+        save(drawWindowButton(Glyph::close), launcher, QStringLiteral("close.png"));
+        save(drawClearCacheButton(), launcher, QStringLiteral("clearcache.png"));
+        save(drawIcon(), QDir(root.filePath(QStringLiteral("icon"))), QStringLiteral("tavoren.png"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavoren-draw-assets: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
