@@ -93,7 +93,9 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavoren"));
     setFixedSize(ClientWidth, ClientHeight);
-    QFont tahoma(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of Arial's metrics keeps texts within their controls.
+    QFont tahoma;
+    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     tahoma.setPixelSize(11);
     setFont(tahoma);
     // Fuchsia is the see-through colour: wherever the skin is transparent the

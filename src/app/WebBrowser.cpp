@@ -2,6 +2,8 @@
 
 #include "app/BrowserProfile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -9,6 +11,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace {
 
@@ -77,7 +81,10 @@ WebBrowser::WebBrowser(QWidget* parent)
     setFocusProxy(m_view);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_busy = false; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        m_busy = false;
+        LoadDeferred();
+    });
     // Pages the report script cannot run in (error pages) still move the address.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isValid() && !url.isEmpty())
@@ -94,7 +101,13 @@ WebBrowser::~WebBrowser()
 
 void WebBrowser::Navigate(const QString& address)
 {
-    m_blankPending = address == QLatin1String("about:blank");
+    const bool blank = address == QLatin1String("about:blank");
+    if (m_blankPending && !blank) {
+        m_deferred = address;
+        return;
+    }
+    m_blankPending = blank;
+    m_deferred.clear();
     const QUrl url(address);
     if (url.isValid() && !url.scheme().isEmpty()) {
         m_page->load(url);
@@ -109,8 +122,16 @@ void WebBrowser::Navigate(const QString& address)
 
 void WebBrowser::Stop()
 {
+    m_deferred.clear();
     if (!m_blankPending)
         m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebBrowser::LoadDeferred()
+{
+    m_blankPending = false;
+    if (!m_deferred.isEmpty())
+        Navigate(std::exchange(m_deferred, QString()));
 }
 
 void WebBrowser::Refresh()
@@ -130,7 +151,14 @@ bool WebBrowser::Busy() const
 
 void WebBrowser::ExecScript(const QString& script)
 {
-    m_page->runJavaScript(script);
+    if (m_reporting.isEmpty()) {
+        m_page->runJavaScript(script);
+        return;
+    }
+    // Reports arrive a little after the fact; the script must not land in a
+    // document that has replaced the reported one.
+    const QString address = QString::fromUtf8(QJsonDocument(QJsonArray{m_reporting}).toJson(QJsonDocument::Compact));
+    m_page->runJavaScript(QStringLiteral("if (location.href === %1[0]) {\n%2\n}").arg(address, script));
 }
 
 QString WebBrowser::Title() const
@@ -149,8 +177,10 @@ void WebBrowser::OnReport(const QString& report)
     static const QString navFrame = QStringLiteral("nav frame ");
     if (report.startsWith(navTop)) {
         m_location = report.mid(navTop.size());
-        m_blankPending = false;
+        m_reporting = m_location;
         emit NavigateComplete2(m_location);
+        m_reporting.clear();
+        LoadDeferred();
     } else if (report.startsWith(navFrame)) {
         emit NavigateComplete2(report.mid(navFrame.size()));
     } else if (report.startsWith(QLatin1String("done "))) {

@@ -21,7 +21,9 @@ public:
     void Refresh();
     QString LocationURL() const;
     bool Busy() const;
-    // Runs a script in the current top document, as the page's own scripts run.
+    // Runs a script in the current top document, as the page's own scripts
+    // run. Called while a navigation of the top document is being reported,
+    // it runs only if that document is still the current one.
     void ExecScript(const QString& script);
     QString Title() const;
     void ClearBodyBorderWidth();
@@ -35,12 +37,16 @@ signals:
 private:
     friend class ReportingPage;
     void OnReport(const QString& report);
+    void LoadDeferred();
 
     QWebEngineView* m_view;
     ReportingPage* m_page;
     QString m_location;
     bool m_busy = false;
-    // A blank page has no loading to abandon; stopping its navigation would
-    // only leave the previous page showing.
+    // A blank page loads at once, before anything asked for after it, as the
+    // windows expect; it has no loading to abandon either.
     bool m_blankPending = false;
+    QString m_deferred;
+    // The top document being reported, while its report is delivered.
+    QString m_reporting;
 };

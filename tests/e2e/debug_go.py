@@ -22,7 +22,9 @@ class DebugGo(harness.ProgramTest):
 
     def test_go_navigates_to_the_text_unchanged(self):
         self.start_program()
-        _, (x, y, _, _) = self.wait_launcher()
+        _, geometry = self.wait_launcher()
+        x, y = geometry[:2]
+        self.desktop.wait_painted(geometry)
         # No landing page in the debug channel.
         self.assertEqual(self.portal.requested(lambda p: "jump" in p), [])
         self.desktop.screenshot("launcher-debug")

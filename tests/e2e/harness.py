@@ -71,6 +71,11 @@ class PortalServer:
                 self.end_headers()
                 self.wfile.write(body)
 
+            def end_headers(self):
+                # Every load must reach the server, so that the test sees it.
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
             def log_message(self, *args):
                 pass
 
@@ -138,6 +143,19 @@ class Desktop:
 
     def keys(self, *argv):
         self.run(["xdotool"] + list(argv))
+
+    def brightness(self, x, y, w, h):
+        """Mean brightness (0..1) of a screen area."""
+        out = subprocess.run(f"import -window root -crop {w}x{h}+{x}+{y} png:- | convert png:- -format '%[fx:mean]' info:",
+                             shell=True, env=self.env, capture_output=True, text=True).stdout
+        try:
+            return float(out)
+        except ValueError:
+            return 0.0
+
+    def wait_painted(self, geometry, timeout=30):
+        """Waits until a window's area shows something other than black."""
+        wait_until(lambda: self.brightness(*geometry) > 0.03, timeout, "the window to be painted")
 
     def screenshot(self, name):
         folder = os.environ.get("TAVOREN_ARTIFACTS", tempfile.gettempdir())

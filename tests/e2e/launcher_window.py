@@ -18,6 +18,7 @@ class LauncherWindow(harness.ProgramTest):
         landing = re.compile(rf"^/hot_update/url_redirect/jump{channel}\.html\?type=0&ver=(\d+)$")
         path = wait_until(lambda: self.portal.requested(landing.match), 60, "the landing page request")[0]
         self.assertLessEqual(int(landing.match(path).group(1)), 32767)
+        self.desktop.wait_painted((x, y, w, h))
         self.desktop.screenshot("launcher")
 
 

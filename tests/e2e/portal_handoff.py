@@ -35,7 +35,8 @@ class PortalHandOff(harness.ProgramTest):
 
     def test_script_assignment_of_the_hand_off_form(self):
         self.start_route("server-script")
-        self.expect_game("/playgame_1.html?server=1")
+        geometry = self.expect_game("/playgame_1.html?server=1")
+        self.desktop.wait_painted(geometry)
         self.desktop.screenshot("game-window")
 
     def test_link_with_the_hand_off_form(self):

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NavigationRules, testing::Values(
     Case{"FoundLaterStillCutsEighteen", "http://p/?client://loadgame|abc", false, Kind::HandOff,
          "/loadgame|abc"},
     Case{"ShortTextContainingTheForm", "lient://loadgame|", false, Kind::HandOff, ""},
-    Case{"HandOffIsCaseSensitive", "client://LOADGAME|" + game, false, Kind::HandOff, game},
+    Case{"HandOffIsCaseSensitive", "client://LOADGAME|http://x/", false, Kind::UpdateOnly, ""},
     Case{"GamePage", game, false, Kind::HandOff, game},
     Case{"GamePageEvenWhileBlankPending", game, true, Kind::HandOff, game},
     Case{"GamePageInsideAnotherAddress", "http://x/?to=http://game.example:8080/playgame_", false,

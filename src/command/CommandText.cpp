@@ -1,0 +1,129 @@
+#include "command/CommandText.h"
+
+#include "platform/TextCodec.h"
+
+#include <cstdint>
+
+namespace command {
+namespace {
+
+constexpr char16_t Delimiter = u'#';
+constexpr char16_t Quote = u'"';
+
+bool IsBlank(char16_t c)
+{
+    return c >= 0x01 && c <= 0x20;
+}
+
+// A quoted field starts at the opening quote; `pos` ends up after the closing
+// one, or at the end of the text when the quote is never closed.
+std::u16string ReadQuoted(std::u16string_view text, size_t& pos)
+{
+    std::u16string field;
+    ++pos;
+    while (pos < text.size()) {
+        const char16_t c = text[pos++];
+        if (c != Quote) {
+            field += c;
+        } else if (pos < text.size() && text[pos] == Quote) {
+            field += Quote;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return field;
+}
+
+std::u16string_view ReadPlain(std::u16string_view text, size_t& pos)
+{
+    const size_t start = pos;
+    while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != Delimiter)
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
+void SkipBlanks(std::u16string_view text, size_t& pos)
+{
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
+}
+
+int DigitValue(char16_t c, int base)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (base == 16 && c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (base == 16 && c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+}
+
+std::u16string DecodeCommandText(std::string_view request)
+{
+    if (request.size() == 1)
+        throw RequestError("No mapping for the Unicode character exists in the target multi-byte code page");
+    return TextCodec::DecodeUtf16Le(request);
+}
+
+std::vector<std::u16string> SplitFields(std::u16string_view text)
+{
+    text = text.substr(0, text.find(u'\0'));
+    std::vector<std::u16string> fields;
+    size_t pos = 0;
+    SkipBlanks(text, pos);
+    while (pos < text.size()) {
+        if (text[pos] == Quote)
+            fields.push_back(ReadQuoted(text, pos));
+        else
+            fields.emplace_back(ReadPlain(text, pos));
+        SkipBlanks(text, pos);
+        if (pos < text.size() && text[pos] == Delimiter) {
+            // A delimiter that ends the text still closes an empty last field.
+            if (pos + 1 == text.size())
+                fields.emplace_back();
+            ++pos;
+            SkipBlanks(text, pos);
+        }
+    }
+    return fields;
+}
+
+int ReadInteger(std::u16string_view field)
+{
+    const auto invalid = [field] {
+        return RequestError("'" + TextCodec::EncodeUtf8(field) + "' is not a valid integer value");
+    };
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < field.size() && (field[pos] == u'+' || field[pos] == u'-')) {
+        negative = field[pos] == u'-';
+        ++pos;
+    }
+    int base = 10;
+    if (pos < field.size() && field[pos] == u'$') {
+        base = 16;
+        pos += 1;
+    } else if (field.size() - pos >= 2 && field[pos] == u'0' && (field[pos + 1] == u'x' || field[pos + 1] == u'X')) {
+        base = 16;
+        pos += 2;
+    }
+    if (pos == field.size())
+        throw invalid();
+    const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
+    std::int64_t value = 0;
+    for (; pos < field.size(); ++pos) {
+        const int digit = DigitValue(field[pos], base);
+        if (digit < 0)
+            throw invalid();
+        value = value * base + digit;
+        if (value > limit)
+            throw invalid();
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class TcpServer;
+
+// One accepted connection of a TcpServer, alive from its accept until the
+// server has joined its thread.
+//
+// Read, Write and Flush belong to the connection's own thread (its handlers).
+// ClearOutput, ClearInput, Close, Connected and Disconnect may also be called
+// from another thread, which is how a stop drops connections whose handlers
+// may be running.
+class TcpConnection final {
+public:
+    ~TcpConnection();
+    TcpConnection(const TcpConnection&) = delete;
+    TcpConnection& operator=(const TcpConnection&) = delete;
+
+    // Bytes that have arrived and have not been read yet.
+    size_t InputSize() const;
+    // Takes exactly n pending bytes; throws std::out_of_range when fewer are
+    // pending (it never waits for more).
+    std::string Read(size_t n);
+    void ClearInput();
+
+    // Appends to the output buffer; nothing is sent before Flush.
+    void Write(std::string_view bytes);
+    // Sends the whole output buffer, which is then empty; a socket error
+    // (the peer has gone, the connection was closed) throws std::system_error.
+    void Flush();
+    void ClearOutput();
+
+    // Shuts the socket down both ways, which also wakes the connection's
+    // thread, so the connection ends without reading what arrives later.
+    void Close();
+    // False once the connection was closed or the peer has closed its side.
+    bool Connected() const;
+    void Disconnect();
+
+private:
+    friend class TcpServer;
+
+    explicit TcpConnection(int fd);
+
+    // Waits for input and appends what arrived to the pending input. False
+    // when the connection has ended: closed here or by the peer. A socket
+    // error throws std::system_error.
+    bool Receive();
+    // Closes the socket itself; the server does this once, at the very end.
+    void Release();
+
+    mutable std::mutex mutex_;
+    int fd_;
+    std::string input_;
+    std::string output_;
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> peerGone_{false};
+};

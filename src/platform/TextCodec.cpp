@@ -1,0 +1,133 @@
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <string>
+#include <system_error>
+
+namespace TextCodec {
+namespace {
+
+// Skip rule for an input sequence iconv refused: how many bytes one bad
+// character covers at the front of `rest`.
+using SkipRule = size_t (*)(std::string_view rest);
+
+size_t OneByte(std::string_view)
+{
+    return 1;
+}
+
+// In UTF-16LE input a refused character is either a surrogate pair the target
+// cannot hold (one character, four bytes) or a single code unit.
+size_t OneUtf16Character(std::string_view rest)
+{
+    const std::u16string units = DecodeUtf16Le(rest.substr(0, 4));
+    const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00
+                      && units[1] <= 0xDFFF;
+    return pair ? 4 : 2;
+}
+
+// One conversion direction. An iconv descriptor carries shift state and must
+// not be used by two threads at once, so each thread owns its own.
+class Converter final {
+public:
+    Converter(const char* to, const char* from)
+        : cd(iconv_open(to, from))
+    {
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::system_error(errno, std::generic_category(), std::string("iconv_open ") + from + " -> " + to);
+    }
+    ~Converter() { iconv_close(cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts all of `in`. Every sequence iconv refuses (invalid, not
+    // representable, or cut off at the end) is written as `replacement`.
+    std::string Convert(std::string_view in, std::string_view replacement, SkipRule skip)
+    {
+        // A previous call may have left early through an exception.
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::string out(in.size() + 16, '\0');
+        size_t used = 0;
+        char* inPos = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        while (inLeft > 0) {
+            char* outPos = out.data() + used;
+            size_t outLeft = out.size() - used;
+            const size_t result = iconv(cd, &inPos, &inLeft, &outPos, &outLeft);
+            used = static_cast<size_t>(outPos - out.data());
+            if (result != static_cast<size_t>(-1))
+                break;
+            const int error = errno;
+            if (error == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            if (error != EILSEQ && error != EINVAL)
+                throw std::system_error(error, std::generic_category(), "iconv");
+            const size_t bad = error == EINVAL ? inLeft : std::min(skip({inPos, inLeft}), inLeft);
+            if (out.size() - used < replacement.size())
+                out.resize(out.size() * 2 + replacement.size());
+            out.replace(used, replacement.size(), replacement);
+            used += replacement.size();
+            inPos += bad;
+            inLeft -= bad;
+        }
+        out.resize(used);
+        return out;
+    }
+
+private:
+    iconv_t cd;
+};
+
+constexpr std::string_view ReplacementCharacterUtf16 = "\xFD\xFF";
+constexpr std::string_view ReplacementCharacterUtf8 = "\xEF\xBF\xBD";
+
+std::string ToUtf16Le(std::u16string_view text)
+{
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+}
+
+std::u16string DecodeAnsi(std::string_view bytes)
+{
+    thread_local Converter converter("UTF-16LE", "CP936");
+    return DecodeUtf16Le(converter.Convert(bytes, ReplacementCharacterUtf16, OneByte));
+}
+
+std::string EncodeAnsi(std::u16string_view text)
+{
+    thread_local Converter converter("CP936", "UTF-16LE");
+    return converter.Convert(ToUtf16Le(text), "?", OneUtf16Character);
+}
+
+std::u16string DecodeUtf8(std::string_view utf8)
+{
+    thread_local Converter converter("UTF-16LE", "UTF-8");
+    return DecodeUtf16Le(converter.Convert(utf8, ReplacementCharacterUtf16, OneByte));
+}
+
+std::string EncodeUtf8(std::u16string_view text)
+{
+    thread_local Converter converter("UTF-8", "UTF-16LE");
+    return converter.Convert(ToUtf16Le(text), ReplacementCharacterUtf8, OneUtf16Character);
+}
+
+std::u16string DecodeUtf16Le(std::string_view bytes)
+{
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
+                                        | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return text;
+}
+
+}
