@@ -6,7 +6,9 @@
 #include "Picture.h"
 #include "Tgraphicbtn.h"
 #include "app/WebBrowser.h"
+#include "command/CommandService.h"
 #include "platform/DesktopLinks.h"
+#include "platform/TcpServer.h"
 #include "platform/TextCodec.h"
 #include "rules/PortalRules.h"
 
@@ -153,6 +155,13 @@ TForm1::TForm1(QWidget* parent)
     Panel8 = NewPanel(this, "Panel8", {1002, 570, 88, 21});
     GraphicButton6 = NewPlainButton(Panel8, "GraphicButton6", QStringLiteral(":/launcher/clearcache.png"), {});
 
+    IdTCPServer0 = std::make_unique<TcpServer>(TcpServer::Events{
+        .onDisconnect = [this](TcpConnection& c) { IdTCPServer0Disconnect(c); },
+        .onExecute = [this](TcpConnection& c) { IdTCPServer0Execute(c); },
+        .onException = [this](TcpConnection& c, const std::exception& e) { IdTCPServer0Exception(c, e); },
+        .onListenException = [this](const std::string& m) { IdTCPServer0ListenException(m); },
+    });
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60000);
@@ -168,7 +177,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Its connection threads call into this window; they end first.
+    IdTCPServer0.reset();
+}
 
 void TForm1::FormCreate()
 {
@@ -199,10 +212,48 @@ void TForm1::ExecScript(const QString& script)
 
 void TForm1::StartCommandServer()
 {
+    if (command::StartOnLoopback(*IdTCPServer0, LauncherServerPort))
+        Edit1->setText(QStringLiteral("TCPServer Start："));
 }
 
 void TForm1::StopCommandServer()
 {
+    try {
+        if (!IdTCPServer0->Active())
+            return;
+        command::DropConnections(*IdTCPServer0);
+        IdTCPServer0->SetActive(false);
+    } catch (...) {
+        // The launcher is on its way out of the picture; nothing to report.
+    }
+}
+
+void TForm1::IdTCPServer0Disconnect(TcpConnection&)
+{
+    command::WriteTimeLine("TCP Disconnected：");
+}
+
+void TForm1::IdTCPServer0Exception(TcpConnection&, const std::exception& error)
+{
+    command::WriteErrorLine("TCPServer异常：", error.what());
+}
+
+void TForm1::IdTCPServer0ListenException(const std::string& message)
+{
+    command::WriteErrorLine("TCPServer侦听异常：", message);
+}
+
+void TForm1::IdTCPServer0Execute(TcpConnection& connection)
+{
+    command::ExecuteRequest(*IdTCPServer0, connection, command::ServerRole::Launcher, {
+        .navigate = [this](const std::u16string& address) {
+            // Carried out on the GUI thread, in the order the requests came.
+            QMetaObject::invokeMethod(this, [this, target = QString::fromStdU16String(address)] {
+                WebBrowser1->Navigate(target);
+            }, Qt::QueuedConnection);
+        },
+        .showBalloon = {},
+    });
 }
 
 void TForm1::OpenPortalLink(int linkType)

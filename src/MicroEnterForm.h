@@ -4,8 +4,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
 
 class ImageControl;
+class TcpConnection;
+class TcpServer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +45,7 @@ public:
     TGraphicButton* GraphicButton6;
     TGraphicButton* GraphicButton0;
     QLabel* Label1;
+    std::unique_ptr<TcpServer> IdTCPServer0;
     QTimer* Timer1;
     ImageControl* Image2;
 
@@ -60,6 +66,11 @@ public:
     void Timer1Timer();
     void Button1Click();
     void WebBrowser1NavigateComplete2(const QString& address);
+    // The command server's events, on its connection and listener threads.
+    void IdTCPServer0Disconnect(TcpConnection& connection);
+    void IdTCPServer0Exception(TcpConnection& connection, const std::exception& error);
+    void IdTCPServer0ListenException(const std::string& message);
+    void IdTCPServer0Execute(TcpConnection& connection);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,7 +4,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
 
+class TcpConnection;
+class TcpServer;
+class TrayIcon;
 class WebBrowser;
 
 // The game window: the game page in a borderless frame of its own.
@@ -16,12 +22,22 @@ public:
 
     QWidget* Panel2;
     WebBrowser* WebBrowser1;
+    TrayIcon* TrayIcon1;
+    std::unique_ptr<TcpServer> IdTCPServer1;
 
     bool GameLoaded = false;
 
     void OpenGame(const QString& gameAddress);
     void StartCommandServer();
+    // Errors reach the caller.
     void StopCommandServer();
+
+    // The command server's events, on its connection and listener threads.
+    void IdTCPServer1Connect(TcpConnection& connection);
+    void IdTCPServer1Disconnect(TcpConnection& connection);
+    void IdTCPServer1Exception(TcpConnection& connection, const std::exception& error);
+    void IdTCPServer1ListenException(const std::string& message);
+    void IdTCPServer1Execute(TcpConnection& connection);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,11 @@
 #include "command/CommandService.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/TcpConnection.h"
 #include "platform/TcpServer.h"
 
 #include <array>
+#include <cctype>
 
 namespace command {
 namespace {
@@ -62,12 +64,37 @@ void ExecuteRequest(TcpServer& server, TcpConnection& connection, ServerRole rol
         connection.Close();
         break;
     case Outcome::Action::Navigate:
+        if (!IsOpenableAddress(outcome.address))
+            throw RequestError("jumpto refused: only http, https and about:blank addresses may be opened");
         commands.navigate(outcome.address);
         break;
     case Outcome::Action::ShowBalloon:
         commands.showBalloon(outcome.balloon);
         break;
     }
+}
+
+bool IsOpenableAddress(std::u16string_view address)
+{
+    const auto startsWith = [](std::u16string_view text, std::string_view prefix) {
+        if (text.size() < prefix.size())
+            return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            const char16_t c = text[i];
+            if (c > 0x7F || std::tolower(static_cast<unsigned char>(c)) != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    const auto isWebOrBlank = [&](std::u16string_view text) {
+        return startsWith(text, "http:") || startsWith(text, "https:")
+            || (text.size() == 11 && startsWith(text, "about:blank"));
+    };
+    // An empty address leads nowhere and harms nothing.
+    if (address.empty() || isWebOrBlank(address))
+        return true;
+    constexpr std::u16string_view handOff = u"client://loadgame|";
+    return address.substr(0, handOff.size()) == handOff && isWebOrBlank(address.substr(handOff.size()));
 }
 
 bool StartOnLoopback(TcpServer& server, std::uint16_t& portCounter)
@@ -110,6 +137,16 @@ std::string DateTimeText(std::time_t when)
 std::string DateTimeText()
 {
     return DateTimeText(std::time(nullptr));
+}
+
+void WriteTimeLine(std::string_view prefix)
+{
+    DebugOutput::Write(std::string(prefix) + DateTimeText());
+}
+
+void WriteErrorLine(std::string_view prefix, std::string_view message)
+{
+    DebugOutput::Write(std::string(prefix) + std::string(message));
 }
 
 }

@@ -2,13 +2,13 @@
 
 #include "command/CommandProtocol.h"
 
+#include "platform/TcpServer.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
-
-class TcpConnection;
-class TcpServer;
+#include <string_view>
 
 // The parts of a window's command server that do not depend on the window:
 // running one request on a connection, the port search of a start, dropping
@@ -28,6 +28,11 @@ struct WindowCommands {
 // ends the connection.
 void ExecuteRequest(TcpServer& server, TcpConnection& connection, ServerRole role, const WindowCommands& commands);
 
+// Any local program can reach a loopback port, so "jumpto" may only open web
+// pages and the blank page, directly or in the hand-off form; never a script,
+// a local file or inline data.
+bool IsOpenableAddress(std::u16string_view address);
+
 // Binds 127.0.0.1 from the counter's port on, one port up per failed attempt,
 // up to 65535. The counter keeps the port in use. False when every port failed.
 bool StartOnLoopback(TcpServer& server, std::uint16_t& portCounter);
@@ -41,5 +46,10 @@ void DropConnections(TcpServer& server);
 // and the long time, or the date alone at exactly midnight.
 std::string DateTimeText(std::time_t when);
 std::string DateTimeText();
+
+// Event lines of the servers on the debugger output: a prefix ending in the
+// full-width colon, then the date-time text or the error's message.
+void WriteTimeLine(std::string_view prefix);
+void WriteErrorLine(std::string_view prefix, std::string_view message);
 
 }

@@ -126,4 +126,40 @@ int ReadInteger(std::u16string_view field)
     return static_cast<int>(negative ? -value : value);
 }
 
+std::string EncodeCommandText(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+std::u16string JoinFields(const std::vector<std::u16string>& fields)
+{
+    std::u16string text;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += Delimiter;
+        const std::u16string& field = fields[i];
+        bool needsQuotes = false;
+        for (char16_t c : field)
+            needsQuotes = needsQuotes || IsBlank(c) || c == Delimiter || c == Quote;
+        if (!needsQuotes) {
+            text += field;
+            continue;
+        }
+        text += Quote;
+        for (char16_t c : field) {
+            text += c;
+            if (c == Quote)
+                text += Quote;
+        }
+        text += Quote;
+    }
+    return text;
+}
+
 }

@@ -19,8 +19,12 @@ void Write(std::string_view line)
             return;
         }
     }
-    // One write per line so that lines of concurrent threads never interleave.
+    // One write per line so that lines of concurrent threads never interleave;
+    // a line end inside a message (a quoted field may hold one) would split it.
     std::string text(line);
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
     text += '\n';
     const char* p = text.data();
     size_t left = text.size();

@@ -1,0 +1,255 @@
+#pragma once
+
+// Sockets and waits shared by the server tests: the plug-in side of a
+// connection, other programs' listeners and a recorder of server events.
+
+#include "platform/TcpServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <linux/sockios.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace ServerTestSupport {
+
+
+
+
+// Upper bound for every wait on a condition; a passing run never gets near it.
+inline constexpr auto kWait = std::chrono::seconds(10);
+inline const char* const kLoopback = "127.0.0.1";
+
+template <class Predicate>
+inline bool WaitUntil(Predicate predicate)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+inline size_t CountEntries(const char* directory)
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+        ++count;
+    return count;
+}
+
+inline size_t OpenFds() { return CountEntries("/proc/self/fd"); }
+inline size_t Threads() { return CountEntries("/proc/self/task"); }
+
+// Connects a fresh socket; returns it, or -errno when the connect fails. A
+// receive buffer size other than 0 is fixed before connecting.
+inline int ConnectTo(const char* ip, uint16_t port, int receiveBuffer = 0)
+{
+    const bool v6 = std::string(ip).find(':') != std::string::npos;
+    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -errno;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    int result;
+    if (v6) {
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(port);
+        ::inet_pton(AF_INET6, ip, &address.sin6_addr);
+        result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } else {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        ::inet_pton(AF_INET, ip, &address.sin_addr);
+        result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    if (result < 0) {
+        const int error = errno;
+        ::close(fd);
+        return -error;
+    }
+    return fd;
+}
+
+// The plug-in side of a connection: a plain blocking socket.
+class Client final {
+public:
+    explicit Client(uint16_t port, int receiveBuffer = 0)
+        : fd_(ConnectTo(kLoopback, port, receiveBuffer))
+    {
+        if (fd_ < 0)
+            throw std::system_error(-fd_, std::generic_category(), "connect");
+    }
+    ~Client() { Close(); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void Send(std::string_view bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n < 0)
+                throw std::system_error(errno, std::generic_category(), "send");
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    // Up to n bytes: fewer when the server closes or the wait runs out.
+    std::string Receive(size_t n)
+    {
+        std::string bytes;
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (bytes.size() < n && WaitReadable(deadline)) {
+            char buffer[65536];
+            const ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, n - bytes.size()), 0);
+            if (got <= 0)
+                break;
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
+        return bytes;
+    }
+
+    // True when the server closed the connection without sending anything.
+    bool ClosedByServer()
+    {
+        if (!WaitReadable(std::chrono::steady_clock::now() + kWait))
+            return false;
+        char byte;
+        const ssize_t got = ::recv(fd_, &byte, 1, 0);
+        return got == 0 || (got < 0 && errno == ECONNRESET);
+    }
+
+    // True once everything sent has reached the server's receive queue.
+    bool AllSentArrived() const
+    {
+        return WaitUntil([this] {
+            int unacknowledged = 0;
+            return ::ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        });
+    }
+
+    size_t Pending() const
+    {
+        int pending = 0;
+        ::ioctl(fd_, FIONREAD, &pending);
+        return static_cast<size_t>(pending);
+    }
+
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    bool WaitReadable(std::chrono::steady_clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd_, POLLIN, 0};
+        return left.count() > 0 && ::poll(&p, 1, static_cast<int>(left.count())) > 0;
+    }
+
+    int fd_;
+};
+
+// What the server's events reported, in order, from whichever thread.
+class Recorder final {
+public:
+    void Add(std::string entry)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            entries_.push_back(std::move(entry));
+        }
+        changed_.notify_all();
+    }
+
+    std::vector<std::string> Entries() const
+    {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+
+    size_t Count(const std::string& entry) const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count(entries_.begin(), entries_.end(), entry));
+    }
+
+    bool WaitForCount(const std::string& entry, size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kWait, [&] {
+            return static_cast<size_t>(std::count(entries_.begin(), entries_.end(), entry)) >= count;
+        });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> entries_;
+};
+
+inline uint16_t StartOnFreePort(TcpServer& server)
+{
+    server.SetBinding(kLoopback, 0);
+    server.SetActive(true);
+    return server.BoundPort();
+}
+
+inline size_t ListSize(TcpServer& server)
+{
+    const size_t size = server.LockList().size();
+    server.UnlockList();
+    return size;
+}
+
+// A listening socket of some other program.
+class ForeignListener final {
+public:
+    explicit ForeignListener(uint16_t port)
+        : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) < 0 || ::listen(fd_, 4) < 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) < 0)
+            throw std::system_error(errno, std::generic_category(), "foreign listener");
+        port_ = ntohs(address.sin_port);
+    }
+    ~ForeignListener() { ::close(fd_); }
+    ForeignListener(const ForeignListener&) = delete;
+    ForeignListener& operator=(const ForeignListener&) = delete;
+
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_;
+    uint16_t port_ = 0;
+};
+
+}
