@@ -108,6 +108,10 @@ class Desktop:
         self.start(["openbox", "--sm-disable"])
         wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0,
                    10, "the window manager")
+        self.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                    "--height", "32", "--SetDockType", "true"])
+        wait_until(lambda: self.run(["xprop", "-root", "-notype", "_NET_SYSTEM_TRAY_S0"]) or
+                   self.run(["xdotool", "search", "--class", "trayer"]), 10, "the tray")
 
     def start(self, argv, **kwargs):
         p = subprocess.Popen(argv, env=kwargs.pop("env", self.env), start_new_session=True,
@@ -207,6 +211,15 @@ class Program:
         stop_group(self.process)
         self.stderr.close()
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def command(*argv, port=None, wait_ms=1000):
+    """Runs tavoren-cmd; returns (exit status, reply)."""
+    args = [os.environ["TAVOREN_CMD_BIN"], "--wait", str(wait_ms)]
+    if port:
+        args += ["--port", str(port)]
+    r = subprocess.run(args + list(argv), capture_output=True, text=True, timeout=30)
+    return r.returncode, r.stdout.rstrip("\n")
 
 
 class ProgramTest(unittest.TestCase):
