@@ -118,18 +118,34 @@ class Portal:
         self._httpd.server_close()
 
 
-def start_display():
+def start_server(argv, env=None):
+    """Starts a server that writes where to reach it to the file descriptor
+    named "{fd}" in its argv; returns the process and that line."""
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+    process = subprocess.Popen([arg.format(fd=write_fd) for arg in argv], env=env, pass_fds=[write_fd],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
-        number = f.readline().strip()
-    if not number:
-        end_tree(xvfb)
-        raise SystemExit("Xvfb did not start")
-    return xvfb, ":" + number
+        line = f.readline().strip()
+    if not line:
+        end_tree(process)
+        raise SystemExit(f"{argv[0]} did not start")
+    return process, line
+
+
+def start_desktop(servers, home):
+    """An X server and a session bus, as a desktop session has; without the
+    bus each program would autolaunch one of its own through the X server.
+    Returns the environment that reaches them; the servers are added to
+    `servers` as they start."""
+    xvfb, number = start_server(["Xvfb", "-displayfd", "{fd}", "-screen", "0", SCREEN, "-nolisten", "tcp"])
+    servers.append(xvfb)
+    desktop = {"DISPLAY": ":" + number}
+    bus, address = start_server(["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
+                                env=dict(os.environ, HOME=home, **desktop))
+    servers.append(bus)
+    desktop["DBUS_SESSION_BUS_ADDRESS"] = address
+    return desktop
 
 
 def read_processes():
@@ -209,11 +225,11 @@ class Program:
         self.processes = []
 
 
-def run_once(program, argv, display, portal, token):
+def run_once(program, argv, desktop, portal, token):
     """One start of a program: (load time in ms, PSS in MiB, processes)."""
     home = tempfile.mkdtemp(prefix="tavoren-bench-home-")
     try:
-        env = dict(os.environ, HOME=home, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+        env = dict(os.environ, **desktop, HOME=home, QT_QPA_PLATFORM="xcb",
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -266,6 +282,7 @@ def print_table(tavoren, floor, out):
         row(label, tavoren.name, t, fmt)
         row("", floor.name, f, fmt)
         row("", "ratio", [a / b for a, b in zip(t, f)], ".2f")
+        row("", "diff", [a - b for a, b in zip(t, f)], fmt)
     row("processes", tavoren.name, summary(tavoren.processes), ".0f")
     row("", floor.name, summary(floor.processes), ".0f")
 
@@ -296,9 +313,11 @@ def main():
         portal = Portal(os.path.join(REPO, "demo"))
     except OSError as error:
         raise SystemExit(f"cannot serve the portal on {PORTAL[0]}:{PORTAL[1]}: {error}")
-    xvfb, display = start_display()
-    load_before = os.getloadavg()[0]
+    session_home = tempfile.mkdtemp(prefix="tavoren-bench-session-")
+    servers = []
     try:
+        desktop = start_desktop(servers, session_home)
+        load_before = os.getloadavg()[0]
         token = 0
         for index in range(args.warmup + args.runs):
             # Alternate which program goes first, so neither always follows the other.
@@ -306,7 +325,7 @@ def main():
             for program in order:
                 token += 1
                 load_ms, pss_mib, count = run_once(program, program.command(random.randint(0, 32767)),
-                                                   display, portal, str(token))
+                                                   desktop, portal, str(token))
                 warm = index < args.warmup
                 sys.stderr.write(f"{'warm-up' if warm else f'run {index - args.warmup + 1}'}: {program.name:<8}"
                                  f"{load_ms:8.0f} ms {pss_mib:8.1f} MiB in {count} processes\n")
@@ -315,8 +334,10 @@ def main():
                     program.pss_mib.append(pss_mib)
                     program.processes.append(count)
     finally:
-        end_tree(xvfb)
+        for server in reversed(servers):
+            end_tree(server)
         portal.close()
+        shutil.rmtree(session_home, ignore_errors=True)
     # Other work on the machine slows both programs; the load says how much.
     sys.stdout.write(f"{args.runs} runs each after {args.warmup} warm-up, {SCREEN} Xvfb, page {LANDING_PATH}, "
                      f"load average {load_before:.2f} before, {os.getloadavg()[0]:.2f} after\n")
