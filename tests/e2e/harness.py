@@ -179,6 +179,22 @@ class Desktop:
             stop_group(p)
 
 
+def group_members(group):
+    """The processes still alive in a process group."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == group and fields[0] != "Z":
+            members.append(int(entry))
+    return members
+
+
 def stop_group(process):
     if process.poll() is not None:
         return

@@ -21,6 +21,16 @@ class LauncherWindow(harness.ProgramTest):
         self.desktop.wait_painted((x, y, w, h))
         self.desktop.screenshot("launcher")
 
+    def test_close_button_ends_the_program_with_status_zero(self):
+        program = self.start_program()
+        _, geometry = self.wait_launcher()
+        self.desktop.wait_painted(geometry)
+        x, y = geometry[:2]
+        self.desktop.click(x + 1064 + 15, y + 143 + 16)
+        self.assertEqual(program.process.wait(timeout=30), 0)
+        # The engine's helper processes went with it.
+        wait_until(lambda: not harness.group_members(program.process.pid), 10, "the helper processes to end")
+
 
 if __name__ == "__main__":
     harness.main()

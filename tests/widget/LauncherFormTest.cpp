@@ -16,6 +16,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 class LauncherFormTest final : public QObject {
     Q_OBJECT
 
@@ -24,6 +29,7 @@ private slots:
     {
         DesktopLinks::SetOpener([this](const QString& address) { opened << address; });
         new TForm1;
+        editAfterStart = Form1->Edit1->text();
         new TForm2;
         new TForm3;
         Form1->show();
@@ -102,7 +108,8 @@ private slots:
         QCOMPARE(Form1->Label1->text(), QStringLiteral("v17.05.22.01"));
         QVERIFY(!Form1->Edit1->isVisible());
         QVERIFY(!Form1->Button1->isVisible());
-        QVERIFY(Form1->Edit1->text().startsWith(QStringLiteral("client://loadgame|http://")));
+        // The command server's start wrote its status over the field's first address.
+        QCOMPARE(editAfterStart, QStringLiteral("TCPServer Start："));
         QVERIFY(Form1->Timer1->isActive());
         QCOMPARE(Form1->Timer1->interval(), 60000);
     }
@@ -147,6 +154,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit1->text(), QStringLiteral("about:blank"), 30000);
     }
 
+    void timerStopsTheCommandServerOnce()
+    {
+        QVERIFY(Listening(LauncherServerPort));
+        Form1->Timer1Timer();
+        QVERIFY(!Form1->Timer1->isActive());
+        QVERIFY(!Listening(LauncherServerPort));
+    }
+
     void minimiseButtonMinimises()
     {
         QTest::mouseClick(Form1->GraphicButton1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -184,7 +199,20 @@ private slots:
     }
 
 private:
+    static bool Listening(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     QStringList opened;
+    QString editAfterStart;
 };
 
 int main(int argc, char** argv)
