@@ -10,13 +10,10 @@ public:
 
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return m_picture; }
-    // Stretched pictures fill the control; others are drawn at their own size.
-    void SetStretch(bool stretch);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_picture;
-    bool m_stretch = false;
 };

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -27,6 +28,8 @@ constexpr char ReportScript[] = R"JS(
   window.addEventListener("load", function () { console.log(token + " done " + where); });
 })();
 )JS";
+
+constexpr int BlankPageWaitMs = 3000;
 
 QString NewToken()
 {
@@ -83,7 +86,10 @@ WebBrowser::WebBrowser(QWidget* parent)
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         m_busy = false;
-        LoadDeferred();
+        // Only the blank page's own end lets what waits for it go; the end of
+        // a load it cut short does not.
+        if (m_page->url() == QUrl(QStringLiteral("about:blank")))
+            LoadDeferred();
     });
     // Pages the report script cannot run in (error pages) still move the address.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
@@ -107,7 +113,14 @@ void WebBrowser::Navigate(const QString& address)
         return;
     }
     m_blankPending = blank;
-    m_deferred.clear();
+    m_deferred.reset();
+    if (blank) {
+        // Should the blank page never report, what waits for it goes anyway.
+        QTimer::singleShot(BlankPageWaitMs, this, [this, serial = ++m_blankSerial] {
+            if (m_blankPending && serial == m_blankSerial)
+                LoadDeferred();
+        });
+    }
     const QUrl url(address);
     if (url.isValid() && !url.scheme().isEmpty()) {
         m_page->load(url);
@@ -122,7 +135,7 @@ void WebBrowser::Navigate(const QString& address)
 
 void WebBrowser::Stop()
 {
-    m_deferred.clear();
+    m_deferred.reset();
     if (!m_blankPending)
         m_page->triggerAction(QWebEnginePage::Stop);
 }
@@ -130,8 +143,8 @@ void WebBrowser::Stop()
 void WebBrowser::LoadDeferred()
 {
     m_blankPending = false;
-    if (!m_deferred.isEmpty())
-        Navigate(std::exchange(m_deferred, QString()));
+    if (m_deferred)
+        Navigate(*std::exchange(m_deferred, std::nullopt));
 }
 
 void WebBrowser::Refresh()
@@ -175,12 +188,17 @@ void WebBrowser::OnReport(const QString& report)
 {
     static const QString navTop = QStringLiteral("nav top ");
     static const QString navFrame = QStringLiteral("nav frame ");
+    // The engine's own error page stands for a navigation that failed; the
+    // address asked for stays the current one.
+    if (report.contains(QLatin1String(" chrome-error:")))
+        return;
     if (report.startsWith(navTop)) {
         m_location = report.mid(navTop.size());
         m_reporting = m_location;
         emit NavigateComplete2(m_location);
         m_reporting.clear();
-        LoadDeferred();
+        if (m_location == QLatin1String("about:blank"))
+            LoadDeferred();
     } else if (report.startsWith(navFrame)) {
         emit NavigateComplete2(report.mid(navFrame.size()));
     } else if (report.startsWith(QLatin1String("done "))) {

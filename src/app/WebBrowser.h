@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QWebEngineView;
 class ReportingPage;
 
@@ -46,7 +48,8 @@ private:
     // A blank page loads at once, before anything asked for after it, as the
     // windows expect; it has no loading to abandon either.
     bool m_blankPending = false;
-    QString m_deferred;
+    unsigned m_blankSerial = 0;
+    std::optional<QString> m_deferred;
     // The top document being reported, while its report is delivered.
     QString m_reporting;
 };
