@@ -25,7 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
-from harness import enter_private_network  # noqa: E402
+from harness import PageHandler, enter_private_network  # noqa: E402
 
 # Where tavoren's build looks for its portal; the floor is pointed at the same page.
 PORTAL = ("127.0.0.1", 8631)
@@ -50,7 +50,7 @@ class Portal:
             landing = f.read()
         portal = self
 
-        class Handler(http.server.SimpleHTTPRequestHandler):
+        class Handler(PageHandler):
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=root, **kwargs)
 
@@ -62,25 +62,10 @@ class Portal:
                     self.send_response(204)
                     self.end_headers()
                 elif path == LANDING_PATH:
-                    self._send_html(portal._landing(landing))
+                    self.send_html(portal._landing(landing))
                 else:
                     super().do_GET()
 
-            def _send_html(self, text):
-                body = text.encode("utf-8")
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def end_headers(self):
-                # Every run fetches everything from the server, never from a cache.
-                self.send_header("Cache-Control", "no-store")
-                super().end_headers()
-
-            def log_message(self, *args):
-                pass
 
         self._httpd = http.server.ThreadingHTTPServer(PORTAL, Handler)
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)

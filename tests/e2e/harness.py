@@ -44,6 +44,27 @@ def split_host(host):
     return (name, int(port)) if name else (host, 80)
 
 
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves files of a folder and pages of the caller's own, never cached,
+    without logging."""
+
+    def send_html(self, text):
+        body = text.encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def end_headers(self):
+        # Every load must reach the server, so that the test sees it.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
 class PortalServer:
     """The operator's web server: serves a folder, answers some paths with
     pages of the test's own, and records every request path."""
@@ -54,7 +75,7 @@ class PortalServer:
         lock = threading.Lock()
         server = self
 
-        class Handler(http.server.SimpleHTTPRequestHandler):
+        class Handler(PageHandler):
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=root, **kwargs)
 
@@ -64,20 +85,7 @@ class PortalServer:
                 page = server.pages.get(self.path.split("?")[0])
                 if page is None:
                     return super().do_GET()
-                body = page.encode("utf-8")
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def end_headers(self):
-                # Every load must reach the server, so that the test sees it.
-                self.send_header("Cache-Control", "no-store")
-                super().end_headers()
-
-            def log_message(self, *args):
-                pass
+                self.send_html(page)
 
         self.httpd = http.server.ThreadingHTTPServer(split_host(host), Handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
