@@ -217,6 +217,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     BrowserProfile::RegisterSchemes();
     QApplication app(argc, argv);
     LauncherFormTest test;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A small HTTP server on 127.0.0.1 for widget tests: answers GET with the
+// pages it was given, 404 otherwise, on the test's own event loop.
+class PageServer final : public QObject {
+public:
+    explicit PageServer(QHash<QByteArray, QByteArray> pages)
+        : m_pages(std::move(pages))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QByteArray Url(const QByteArray& path) const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
+    }
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        QByteArray& request = m_requests[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1).split('?').value(0);
+        m_requests.remove(socket);
+        const auto page = m_pages.constFind(path);
+        const QByteArray body = page == m_pages.constEnd() ? QByteArray("not found") : *page;
+        socket->write((page == m_pages.constEnd() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n")
+                      + QByteArray("Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n")
+                      + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, QByteArray> m_pages;
+    QHash<QTcpSocket*, QByteArray> m_requests;
+};
