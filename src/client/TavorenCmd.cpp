@@ -67,7 +67,7 @@ std::string BuildRequest(const std::vector<std::string>& words)
     }
     if (name == "raw") {
         expect(1);
-        return command::EncodeCommandText(Utf16(words[1].c_str()));
+        return TextCodec::EncodeUtf16Le(Utf16(words[1].c_str()));
     }
     std::vector<std::u16string> fields;
     if (name == "check")
@@ -80,7 +80,7 @@ std::string BuildRequest(const std::vector<std::string>& words)
         Fail("unknown command '" + name + "'\n" + Usage);
     for (const std::string& word : words)
         fields.push_back(Utf16(word.c_str()));
-    return command::EncodeCommandText(command::JoinFields(fields));
+    return TextCodec::EncodeUtf16Le(command::JoinFields(fields));
 }
 
 int Connect(int port)

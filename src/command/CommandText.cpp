@@ -126,17 +126,6 @@ int ReadInteger(std::u16string_view field)
     return static_cast<int>(negative ? -value : value);
 }
 
-std::string EncodeCommandText(std::u16string_view text)
-{
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 std::u16string JoinFields(const std::vector<std::u16string>& fields)
 {
     std::u16string text;

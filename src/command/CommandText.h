@@ -25,9 +25,6 @@ std::u16string DecodeCommandText(std::string_view request);
 // Only the text before the first U+0000 is split.
 std::vector<std::u16string> SplitFields(std::u16string_view text);
 
-// The request bytes of a command text: UTF-16LE, low byte first.
-std::string EncodeCommandText(std::u16string_view text);
-
 // Joins fields with '#' so that SplitFields gives them back: a field holding a
 // blank, '#' or '"' is quoted. (A field cannot carry U+0000.)
 std::u16string JoinFields(const std::vector<std::u16string>& fields);

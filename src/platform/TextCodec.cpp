@@ -85,16 +85,6 @@ private:
 constexpr std::string_view ReplacementCharacterUtf16 = "\xFD\xFF";
 constexpr std::string_view ReplacementCharacterUtf8 = "\xEF\xBF\xBD";
 
-std::string ToUtf16Le(std::u16string_view text)
-{
-    std::string bytes(text.size() * 2, '\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-    }
-    return bytes;
-}
-
 }
 
 std::u16string DecodeAnsi(std::string_view bytes)
@@ -106,7 +96,7 @@ std::u16string DecodeAnsi(std::string_view bytes)
 std::string EncodeAnsi(std::u16string_view text)
 {
     thread_local Converter converter("CP936", "UTF-16LE");
-    return converter.Convert(ToUtf16Le(text), "?", OneUtf16Character);
+    return converter.Convert(EncodeUtf16Le(text), "?", OneUtf16Character);
 }
 
 std::u16string DecodeUtf8(std::string_view utf8)
@@ -118,7 +108,7 @@ std::u16string DecodeUtf8(std::string_view utf8)
 std::string EncodeUtf8(std::u16string_view text)
 {
     thread_local Converter converter("UTF-8", "UTF-16LE");
-    return converter.Convert(ToUtf16Le(text), ReplacementCharacterUtf8, OneUtf16Character);
+    return converter.Convert(EncodeUtf16Le(text), ReplacementCharacterUtf8, OneUtf16Character);
 }
 
 std::u16string DecodeUtf16Le(std::string_view bytes)
@@ -128,6 +118,16 @@ std::u16string DecodeUtf16Le(std::string_view bytes)
         text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
                                         | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     return text;
+}
+
+std::string EncodeUtf16Le(std::u16string_view text)
+{
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
 }
 
 }

@@ -22,5 +22,7 @@ std::string EncodeUtf8(std::u16string_view text);
 // Each pair of bytes is one code unit, low byte first; an odd last byte is
 // dropped. Code units are taken as they are, lone surrogates included.
 std::u16string DecodeUtf16Le(std::string_view bytes);
+// Each code unit as two bytes, low byte first.
+std::string EncodeUtf16Le(std::u16string_view text);
 
 }

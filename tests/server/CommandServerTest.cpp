@@ -18,7 +18,7 @@ using namespace ServerTestSupport;
 
 std::string Command(std::u16string_view text)
 {
-    return command::EncodeCommandText(text);
+    return TextCodec::EncodeUtf16Le(text);
 }
 
 // A port P of no one's, with P + 1 free too, both then taken by other programs.
