@@ -46,7 +46,7 @@ constexpr std::chrono::seconds kReplyLimit{10};
 // "服务器：" in GBK.
 constexpr std::string_view kEchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
 
-[[noreturn]] void ThrowErrno(const char* what)
+[[noreturn]] void throwErrno(const char* what)
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -61,7 +61,7 @@ struct Options {
 };
 
 template <typename Number>
-Number ParseNumber(std::string_view name, std::string_view text)
+Number parseNumber(std::string_view name, std::string_view text)
 {
     Number value{};
     const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -70,7 +70,7 @@ Number ParseNumber(std::string_view name, std::string_view text)
     return value;
 }
 
-Options ParseOptions(int argc, char** argv)
+Options parseOptions(int argc, char** argv)
 {
     std::map<std::string_view, std::string_view> given;
     for (int i = 1; i < argc; i += 2) {
@@ -81,17 +81,17 @@ Options ParseOptions(int argc, char** argv)
     Options options;
     for (const auto& [name, value] : given) {
         if (name == "--port")
-            options.port = ParseNumber<std::uint16_t>(name, value);
+            options.port = parseNumber<std::uint16_t>(name, value);
         else if (name == "--server" && (value == "tavoren" || value == "floor"))
             options.floor = value == "floor";
         else if (name == "--request" && (value == "check" || value == "echo"))
             options.request = value;
         else if (name == "--connections")
-            options.connections = ParseNumber<int>(name, value);
+            options.connections = parseNumber<int>(name, value);
         else if (name == "--seconds")
-            options.seconds = ParseNumber<double>(name, value);
+            options.seconds = parseNumber<double>(name, value);
         else if (name == "--warmup")
-            options.warmup = ParseNumber<double>(name, value);
+            options.warmup = parseNumber<double>(name, value);
         else
             throw std::invalid_argument("unknown option or value: " + std::string(name) + " " + std::string(value));
     }
@@ -105,7 +105,7 @@ struct Exchange {
     std::string reply;
 };
 
-std::string Utf16le(std::string_view ascii)
+std::string utf16le(std::string_view ascii)
 {
     std::string bytes;
     for (const char c : ascii) {
@@ -115,21 +115,21 @@ std::string Utf16le(std::string_view ascii)
     return bytes;
 }
 
-Exchange EchoExchange(bool floor)
+Exchange echoExchange(bool floor)
 {
-    const std::string request = Utf16le("hello");
+    const std::string request = utf16le("hello");
     return {request, floor ? request : std::string(kEchoPrefix) + "hello"};
 }
 
-Exchange MeasuredExchange(const Options& options)
+Exchange measuredExchange(const Options& options)
 {
     if (options.request == "echo")
-        return EchoExchange(options.floor);
-    const std::string request = Utf16le("check");
+        return echoExchange(options.floor);
+    const std::string request = utf16le("check");
     return {request, options.floor ? request : "count:" + std::to_string(options.connections)};
 }
 
-std::string Printable(std::string_view bytes)
+std::string printable(std::string_view bytes)
 {
     std::string text;
     char hex[4];
@@ -144,40 +144,40 @@ std::string Printable(std::string_view bytes)
 class Connection final {
 public:
     explicit Connection(std::uint16_t port)
-        : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+        : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
-        if (fd_ < 0)
-            ThrowErrno("socket");
+        if (m_fd < 0)
+            throwErrno("socket");
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int on = 1;
-        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0
-            || ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0
-            || ::fcntl(fd_, F_SETFL, O_NONBLOCK) < 0) {
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0
+            || ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0
+            || ::fcntl(m_fd, F_SETFL, O_NONBLOCK) < 0) {
             const int error = errno;
-            ::close(fd_);
+            ::close(m_fd);
             throw std::system_error(error, std::generic_category(), "connect 127.0.0.1:" + std::to_string(port));
         }
     }
-    ~Connection() { ::close(fd_); }
+    ~Connection() { ::close(m_fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    int Fd() const { return fd_; }
-    Clock::time_point SentAt() const { return sentAt_; }
+    int fd() const { return m_fd; }
+    Clock::time_point sentAt() const { return m_sentAt; }
 
-    void Send(const Exchange& exchange)
+    void send(const Exchange& exchange)
     {
-        expected_ = &exchange.reply;
-        received_.assign(expected_->size(), '\0');
-        have_ = 0;
-        sentAt_ = Clock::now();
+        m_expected = &exchange.reply;
+        m_received.assign(m_expected->size(), '\0');
+        m_have = 0;
+        m_sentAt = Clock::now();
         // A few bytes into an empty socket buffer always go in one piece.
-        const ssize_t n = ::send(fd_, exchange.request.data(), exchange.request.size(), MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, exchange.request.data(), exchange.request.size(), MSG_NOSIGNAL);
         if (n < 0)
-            ThrowErrno("send");
+            throwErrno("send");
         if (static_cast<size_t>(n) != exchange.request.size())
             throw std::runtime_error("short send");
     }
@@ -185,87 +185,87 @@ public:
     // Takes what has arrived of the reply and never more than the reply, so
     // a surplus byte would show up as a wrong next reply. True once the reply
     // is complete; it must then match exactly.
-    bool ReceiveSome()
+    bool receiveSome()
     {
-        const ssize_t n = ::recv(fd_, received_.data() + have_, received_.size() - have_, 0);
+        const ssize_t n = ::recv(m_fd, m_received.data() + m_have, m_received.size() - m_have, 0);
         if (n == 0)
             throw std::runtime_error("the server closed a connection");
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 return false;
-            ThrowErrno("recv");
+            throwErrno("recv");
         }
-        have_ += static_cast<size_t>(n);
-        if (have_ < received_.size())
+        m_have += static_cast<size_t>(n);
+        if (m_have < m_received.size())
             return false;
-        if (received_ != *expected_)
-            throw std::runtime_error("unexpected reply: " + Printable(received_) + "instead of " + Printable(*expected_));
+        if (m_received != *m_expected)
+            throw std::runtime_error("unexpected reply: " + printable(m_received) + "instead of " + printable(*m_expected));
         return true;
     }
 
     // For the set-up round trips, outside the measured loop.
-    void AwaitReply()
+    void awaitReply()
     {
         const auto deadline = Clock::now() + kReplyLimit;
-        while (!ReceiveSome()) {
+        while (!receiveSome()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p{m_fd, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0)
                 throw std::runtime_error("no reply within the time limit");
         }
     }
 
 private:
-    int fd_;
-    const std::string* expected_ = nullptr;
-    std::string received_;
-    size_t have_ = 0;
-    Clock::time_point sentAt_{};
+    int m_fd;
+    const std::string* m_expected = nullptr;
+    std::string m_received;
+    size_t m_have = 0;
+    Clock::time_point m_sentAt{};
 };
 
 class Epoll final {
 public:
     Epoll()
-        : fd_(::epoll_create1(EPOLL_CLOEXEC))
+        : m_fd(::epoll_create1(EPOLL_CLOEXEC))
     {
-        if (fd_ < 0)
-            ThrowErrno("epoll_create1");
+        if (m_fd < 0)
+            throwErrno("epoll_create1");
     }
-    ~Epoll() { ::close(fd_); }
+    ~Epoll() { ::close(m_fd); }
     Epoll(const Epoll&) = delete;
     Epoll& operator=(const Epoll&) = delete;
 
-    void Add(Connection& connection)
+    void add(Connection& connection)
     {
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.ptr = &connection;
-        if (::epoll_ctl(fd_, EPOLL_CTL_ADD, connection.Fd(), &event) < 0)
-            ThrowErrno("epoll_ctl");
+        if (::epoll_ctl(m_fd, EPOLL_CTL_ADD, connection.fd(), &event) < 0)
+            throwErrno("epoll_ctl");
     }
 
     // The connections that have something to read; empty when `until` passed.
-    const std::vector<Connection*>& Wait(Clock::time_point until)
+    const std::vector<Connection*>& wait(Clock::time_point until)
     {
-        ready_.clear();
+        m_ready.clear();
         epoll_event events[64];
         int n = 0;
         do {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0)
-                return ready_;
-            n = ::epoll_wait(fd_, events, 64, static_cast<int>(left.count()));
+                return m_ready;
+            n = ::epoll_wait(m_fd, events, 64, static_cast<int>(left.count()));
             if (n < 0 && errno != EINTR)
-                ThrowErrno("epoll_wait");
+                throwErrno("epoll_wait");
         } while (n < 0);
         for (int i = 0; i < n; ++i)
-            ready_.push_back(static_cast<Connection*>(events[i].data.ptr));
-        return ready_;
+            m_ready.push_back(static_cast<Connection*>(events[i].data.ptr));
+        return m_ready;
     }
 
 private:
-    int fd_;
-    std::vector<Connection*> ready_;
+    int m_fd;
+    std::vector<Connection*> m_ready;
 };
 
 struct Result {
@@ -276,37 +276,37 @@ struct Result {
 
 // Every connection keeps one request in flight until the window closes, then
 // its last reply is read before it is closed.
-Result RunLoad(std::vector<std::unique_ptr<Connection>>& connections, const Exchange& exchange,
+Result runLoad(std::vector<std::unique_ptr<Connection>>& connections, const Exchange& exchange,
     const Options& options)
 {
     using Seconds = std::chrono::duration<double>;
     Epoll epoll;
     for (auto& connection : connections)
-        epoll.Add(*connection);
+        epoll.add(*connection);
 
     const auto windowStart = Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(options.warmup));
     const auto windowEnd = windowStart + std::chrono::duration_cast<Clock::duration>(Seconds(options.seconds));
     Result result;
     result.latenciesUs.reserve(1 << 20);
     for (auto& connection : connections)
-        connection->Send(exchange);
+        connection->send(exchange);
 
     size_t outstanding = connections.size();
     while (outstanding > 0) {
-        const auto& ready = epoll.Wait(std::max(windowEnd, Clock::now()) + kReplyLimit);
+        const auto& ready = epoll.wait(std::max(windowEnd, Clock::now()) + kReplyLimit);
         if (ready.empty())
             throw std::runtime_error("no reply within the time limit");
         for (Connection* connection : ready) {
-            if (!connection->ReceiveSome())
+            if (!connection->receiveSome())
                 continue;
             const auto now = Clock::now();
             ++result.allRequests;
             if (now >= windowStart && now < windowEnd) {
                 ++result.requests;
-                result.latenciesUs.push_back(std::chrono::duration<double, std::micro>(now - connection->SentAt()).count());
+                result.latenciesUs.push_back(std::chrono::duration<double, std::micro>(now - connection->sentAt()).count());
             }
             if (now < windowEnd)
-                connection->Send(exchange);
+                connection->send(exchange);
             else
                 --outstanding;
         }
@@ -315,7 +315,7 @@ Result RunLoad(std::vector<std::unique_ptr<Connection>>& connections, const Exch
 }
 
 // Nearest-rank percentile of sorted samples.
-double Percentile(const std::vector<double>& sorted, double fraction)
+double percentile(const std::vector<double>& sorted, double fraction)
 {
     if (sorted.empty())
         return 0;
@@ -328,19 +328,19 @@ double Percentile(const std::vector<double>& sorted, double fraction)
 int main(int argc, char** argv)
 {
     try {
-        const Options options = ParseOptions(argc, argv);
-        const Exchange priming = EchoExchange(options.floor);
-        const Exchange measured = MeasuredExchange(options);
+        const Options options = parseOptions(argc, argv);
+        const Exchange priming = echoExchange(options.floor);
+        const Exchange measured = measuredExchange(options);
 
         std::vector<std::unique_ptr<Connection>> connections;
         for (int i = 0; i < options.connections; ++i)
             connections.push_back(std::make_unique<Connection>(options.port));
         for (auto& connection : connections) {
-            connection->Send(priming);
-            connection->AwaitReply();
+            connection->send(priming);
+            connection->awaitReply();
         }
 
-        Result result = RunLoad(connections, measured, options);
+        Result result = runLoad(connections, measured, options);
         std::sort(result.latenciesUs.begin(), result.latenciesUs.end());
         // "all_requests" counts the set-up round trips too: every request the
         // server answered, for its CPU time per request.
@@ -351,7 +351,7 @@ int main(int argc, char** argv)
             static_cast<unsigned long long>(result.requests),
             static_cast<unsigned long long>(result.allRequests + connections.size()),
             static_cast<double>(result.requests) / options.seconds,
-            Percentile(result.latenciesUs, 0.50), Percentile(result.latenciesUs, 0.99));
+            percentile(result.latenciesUs, 0.50), percentile(result.latenciesUs, 0.99));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench-command-client: %s\n", e.what());

@@ -20,7 +20,7 @@
 
 namespace {
 
-bool ParsePort(const char* text, std::uint16_t& port)
+bool parsePort(const char* text, std::uint16_t& port)
 {
     const char* end = text + std::strlen(text);
     const auto [last, error] = std::from_chars(text, end, port);
@@ -32,7 +32,7 @@ bool ParsePort(const char* text, std::uint16_t& port)
 int main(int argc, char** argv)
 {
     std::uint16_t port = 0;
-    if (argc != 2 || !ParsePort(argv[1], port)) {
+    if (argc != 2 || !parsePort(argv[1], port)) {
         std::fprintf(stderr, "usage: %s PORT\n", argv[0]);
         return 2;
     }
@@ -53,21 +53,21 @@ int main(int argc, char** argv)
     // the server is active, by which time the pointer is set.
     TcpServer* self = nullptr;
     TcpServer server({.onExecute = [&self, &commands](TcpConnection& connection) {
-        command::ExecuteRequest(*self, connection, command::ServerRole::Launcher, commands);
+        command::executeRequest(*self, connection, command::ServerRole::Launcher, commands);
     }});
     self = &server;
-    server.SetBinding("127.0.0.1", port);
+    server.setBinding("127.0.0.1", port);
     try {
-        server.SetActive(true);
+        server.setActive(true);
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.BoundPort()));
+    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.boundPort()));
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    server.SetActive(false);
+    server.setActive(false);
     return 0;
 }

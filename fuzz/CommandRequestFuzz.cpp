@@ -13,27 +13,27 @@ namespace {
 constexpr std::string_view EchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
 constexpr int ConnectionCount = 3;
 
-void Require(bool condition)
+void require(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-void CheckOutcome(const command::Outcome& outcome, command::ServerRole role)
+void checkOutcome(const command::Outcome& outcome, command::ServerRole role)
 {
     using Action = command::Outcome::Action;
     switch (outcome.action) {
     case Action::Reply:
-        Require(outcome.reply == "count:3" || outcome.reply.starts_with(EchoPrefix));
+        require(outcome.reply == "count:3" || outcome.reply.starts_with(EchoPrefix));
         break;
     case Action::PolicyReplyAndClose:
-        Require(outcome.reply == command::PolicyReply);
+        require(outcome.reply == command::PolicyReply);
         break;
     case Action::Navigate:
-        Require(role == command::ServerRole::Launcher && outcome.reply.empty());
+        require(role == command::ServerRole::Launcher && outcome.reply.empty());
         break;
     case Action::ShowBalloon:
-        Require(role == command::ServerRole::Game && outcome.reply.empty());
+        require(role == command::ServerRole::Game && outcome.reply.empty());
         break;
     }
 }
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view request(reinterpret_cast<const char*>(data), size);
     for (const auto role : {command::ServerRole::Launcher, command::ServerRole::Game}) {
         try {
-            CheckOutcome(command::HandleRequest(request, role, [] { return ConnectionCount; }), role);
+            checkOutcome(command::handleRequest(request, role, [] { return ConnectionCount; }), role);
         } catch (const command::RequestError&) {
         }
     }

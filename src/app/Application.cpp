@@ -14,14 +14,14 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowException(QString::fromUtf8(error.what()));
+        showException(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowException(QString());
+        showException(QString());
     }
     return false;
 }
 
-void Application::ShowException(const QString& message)
+void Application::showException(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavoren"), message, QMessageBox::Ok);
     box.exec();

@@ -11,5 +11,5 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The standard error box, showing the message.
-    static void ShowException(const QString& message);
+    static void showException(const QString& message);
 };

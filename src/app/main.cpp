@@ -1,8 +1,7 @@
-#include "MicroEnterForm.h"
-#include "MicroGameForm.h"
-#include "MicroShowCloseTipForm.h"
 #include "app/Application.h"
-#include "app/BrowserProfile.h"
+#include "app/ProgramWindows.h"
+#include "browser/BrowserProfile.h"
+#include "launcher/LauncherWindow.h"
 
 #include <QIcon>
 
@@ -11,28 +10,25 @@
 
 int main(int argc, char** argv)
 {
-    BrowserProfile::RegisterSchemes();
+    BrowserProfile::registerSchemes();
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Tavoren"));
     Application::setApplicationVersion(QStringLiteral("1.0.0.1"));
     Application::setWindowIcon(QIcon(QStringLiteral(":/icon/tavoren.png")));
     {
-        std::unique_ptr<TForm1> launcher;
-        std::unique_ptr<TForm2> game;
-        std::unique_ptr<TForm3> countdown;
+        // Held outside the try, so the windows are still there while an error is shown.
+        std::unique_ptr<ProgramWindows> windows;
         try {
-            launcher.reset(new TForm1);
-            game.reset(new TForm2);
-            countdown.reset(new TForm3);
-            launcher->show();
+            windows = std::make_unique<ProgramWindows>();
+            windows->launcher().show();
             Application::exec();
         } catch (const std::exception& error) {
-            Application::ShowException(QString::fromUtf8(error.what()));
+            Application::showException(QString::fromUtf8(error.what()));
         } catch (...) {
-            Application::ShowException(QString());
+            Application::showException(QString());
         }
     }
     // Every page is gone with its window; the profile may go now.
-    BrowserProfile::Release();
+    BrowserProfile::release();
     return 0;
 }

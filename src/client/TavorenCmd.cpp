@@ -42,24 +42,24 @@ server closed the connection without a reply: a failed request, or a server
 that stopped (the launcher's stops when a "jumpto" starts a game).
 )";
 
-[[noreturn]] void Fail(const std::string& message)
+[[noreturn]] void fail(const std::string& message)
 {
     std::fprintf(stderr, "tavoren-cmd: %s\n", message.c_str());
     std::exit(1);
 }
 
-std::u16string Utf16(const char* argument)
+std::u16string utf16(const char* argument)
 {
-    return TextCodec::DecodeUtf8(argument);
+    return TextCodec::decodeUtf8(argument);
 }
 
 // The request bytes for the command line's command.
-std::string BuildRequest(const std::vector<std::string>& words)
+std::string buildRequest(const std::vector<std::string>& words)
 {
     const std::string& name = words[0];
     const auto expect = [&](size_t count) {
         if (words.size() != count + 1)
-            Fail(name + " takes " + std::to_string(count) + " argument(s)\n" + Usage);
+            fail(name + " takes " + std::to_string(count) + " argument(s)\n" + Usage);
     };
     if (name == "policy") {
         expect(0);
@@ -67,7 +67,7 @@ std::string BuildRequest(const std::vector<std::string>& words)
     }
     if (name == "raw") {
         expect(1);
-        return TextCodec::EncodeUtf16Le(Utf16(words[1].c_str()));
+        return TextCodec::encodeUtf16Le(utf16(words[1].c_str()));
     }
     std::vector<std::u16string> fields;
     if (name == "check")
@@ -77,27 +77,27 @@ std::string BuildRequest(const std::vector<std::string>& words)
     else if (name == "showTip")
         expect(3);
     else
-        Fail("unknown command '" + name + "'\n" + Usage);
+        fail("unknown command '" + name + "'\n" + Usage);
     for (const std::string& word : words)
-        fields.push_back(Utf16(word.c_str()));
-    return TextCodec::EncodeUtf16Le(command::JoinFields(fields));
+        fields.push_back(utf16(word.c_str()));
+    return TextCodec::encodeUtf16Le(command::joinFields(fields));
 }
 
-int Connect(int port)
+int connect(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        Fail(std::string("socket: ") + std::strerror(errno));
+        fail(std::string("socket: ") + std::strerror(errno));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        Fail("cannot connect to 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
+        fail("cannot connect to 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
     return fd;
 }
 
-void SendAll(int fd, const std::string& bytes)
+void sendAll(int fd, const std::string& bytes)
 {
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -105,14 +105,14 @@ void SendAll(int fd, const std::string& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            Fail(std::string("send: ") + std::strerror(errno));
+            fail(std::string("send: ") + std::strerror(errno));
         sent += static_cast<size_t>(n);
     }
 }
 
 // The reply has no framing: take what arrives until the server closes, the
 // line goes quiet, or nothing comes at all.
-std::string ReceiveReply(int fd, int waitMs, bool& closedByServer)
+std::string receiveReply(int fd, int waitMs, bool& closedByServer)
 {
     constexpr int QuietMs = 200;
     std::string reply;
@@ -136,12 +136,12 @@ std::string ReceiveReply(int fd, int waitMs, bool& closedByServer)
     }
 }
 
-int ParseNumber(const char* text, const char* option, int low, int high)
+int parseNumber(const char* text, const char* option, int low, int high)
 {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (*text == '\0' || *end != '\0' || value < low || value > high)
-        Fail(std::string("bad value for ") + option + ": " + text);
+        fail(std::string("bad value for ") + option + ": " + text);
     return static_cast<int>(value);
 }
 
@@ -156,9 +156,9 @@ int main(int argc, char** argv)
         const std::string_view argument = argv[i];
         if ((argument == "--port" || argument == "--wait") && i + 1 < argc) {
             if (argument == "--port")
-                port = ParseNumber(argv[++i], "--port", 1, 65535);
+                port = parseNumber(argv[++i], "--port", 1, 65535);
             else
-                waitMs = ParseNumber(argv[++i], "--wait", 0, 600000);
+                waitMs = parseNumber(argv[++i], "--wait", 0, 600000);
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(Usage, stdout);
             return 0;
@@ -171,15 +171,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const std::string request = BuildRequest(words);
-    const int fd = Connect(port);
-    SendAll(fd, request);
+    const std::string request = buildRequest(words);
+    const int fd = connect(port);
+    sendAll(fd, request);
     bool closedByServer = false;
-    const std::string reply = ReceiveReply(fd, waitMs, closedByServer);
+    const std::string reply = receiveReply(fd, waitMs, closedByServer);
     ::close(fd);
 
     if (!reply.empty())
-        std::printf("%s\n", TextCodec::EncodeUtf8(TextCodec::DecodeAnsi(reply)).c_str());
+        std::printf("%s\n", TextCodec::encodeUtf8(TextCodec::decodeAnsi(reply)).c_str());
     if (reply.empty() && closedByServer) {
         std::fputs("tavoren-cmd: the server closed the connection without a reply\n", stderr);
         return 3;

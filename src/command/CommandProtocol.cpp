@@ -14,27 +14,27 @@ constexpr std::string_view EchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
 // Length of the hand-off prefix "client://loadgame|" that "jumpto" addresses carry.
 constexpr size_t JumpPrefixLength = 18;
 
-bool IsTrimmed(char16_t c)
+bool isTrimmed(char16_t c)
 {
     return c <= 0x20;
 }
 
-void RequireFields(const std::vector<std::u16string>& fields, size_t count)
+void requireFields(const std::vector<std::u16string>& fields, size_t count)
 {
     if (fields.size() < count)
         throw RequestError("List index out of bounds (" + std::to_string(fields.size()) + ")");
 }
 
-Outcome Reply(std::string bytes)
+Outcome reply(std::string bytes)
 {
     Outcome outcome;
     outcome.reply = std::move(bytes);
     return outcome;
 }
 
-Outcome Navigate(const std::vector<std::u16string>& fields)
+Outcome navigate(const std::vector<std::u16string>& fields)
 {
-    RequireFields(fields, 2);
+    requireFields(fields, 2);
     Outcome outcome;
     outcome.action = Outcome::Action::Navigate;
     if (fields[1].size() > JumpPrefixLength)
@@ -42,48 +42,48 @@ Outcome Navigate(const std::vector<std::u16string>& fields)
     return outcome;
 }
 
-Outcome ShowBalloon(const std::vector<std::u16string>& fields)
+Outcome showBalloon(const std::vector<std::u16string>& fields)
 {
-    RequireFields(fields, 4);
+    requireFields(fields, 4);
     Outcome outcome;
     outcome.action = Outcome::Action::ShowBalloon;
-    outcome.balloon = {fields[1], fields[2], ReadInteger(fields[3])};
+    outcome.balloon = {fields[1], fields[2], readInteger(fields[3])};
     return outcome;
 }
 
 }
 
-std::u16string PolicyView(std::string_view request)
+std::u16string policyView(std::string_view request)
 {
-    std::u16string text = TextCodec::DecodeAnsi(request);
+    std::u16string text = TextCodec::decodeAnsi(request);
     size_t end = text.size();
-    while (end > 0 && IsTrimmed(text[end - 1]))
+    while (end > 0 && isTrimmed(text[end - 1]))
         --end;
     size_t begin = 0;
-    while (begin < end && IsTrimmed(text[begin]))
+    while (begin < end && isTrimmed(text[begin]))
         ++begin;
     return text.substr(begin, end - begin);
 }
 
-Outcome HandleRequest(std::string_view request, ServerRole role, const std::function<int()>& connectionCount)
+Outcome handleRequest(std::string_view request, ServerRole role, const std::function<int()>& connectionCount)
 {
-    if (PolicyView(request) == PolicyRequest) {
-        Outcome outcome = Reply(std::string(PolicyReply));
+    if (policyView(request) == PolicyRequest) {
+        Outcome outcome = reply(std::string(PolicyReply));
         outcome.action = Outcome::Action::PolicyReplyAndClose;
         return outcome;
     }
-    const std::u16string text = DecodeCommandText(request);
-    const std::vector<std::u16string> fields = SplitFields(text);
-    RequireFields(fields, 1);
+    const std::u16string text = decodeCommandText(request);
+    const std::vector<std::u16string> fields = splitFields(text);
+    requireFields(fields, 1);
     const std::u16string& name = fields[0];
     if (name == u"check")
-        return Reply("count:" + std::to_string(connectionCount()));
+        return reply("count:" + std::to_string(connectionCount()));
     if (name == u"jumpto" && role == ServerRole::Launcher)
-        return Navigate(fields);
+        return navigate(fields);
     if (name == u"showTip" && role == ServerRole::Game)
-        return ShowBalloon(fields);
+        return showBalloon(fields);
     // Anything else comes back whole, NUL and all, behind the server's prefix.
-    return Reply(std::string(EchoPrefix) + TextCodec::EncodeAnsi(text));
+    return reply(std::string(EchoPrefix) + TextCodec::encodeAnsi(text));
 }
 
 }

@@ -42,11 +42,11 @@ static_assert(PolicyReply.size() == 112);
 
 // The request decoded as GBK with U+0000..U+0020 trimmed from both ends; this
 // is what is compared with the policy request.
-std::u16string PolicyView(std::string_view request);
+std::u16string policyView(std::string_view request);
 
 // Decides what one request (all bytes pending on the connection, at least one)
 // gets. `connectionCount` is called only for "check". Throws RequestError when
 // the request fails: no reply, and the connection ends.
-Outcome HandleRequest(std::string_view request, ServerRole role, const std::function<int()>& connectionCount);
+Outcome handleRequest(std::string_view request, ServerRole role, const std::function<int()>& connectionCount);
 
 }

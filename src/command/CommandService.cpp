@@ -15,21 +15,21 @@ class ListLock final {
 public:
     explicit ListLock(TcpServer& server)
         : m_server(server)
-        , m_list(server.LockList())
+        , m_list(server.lockList())
     {
     }
-    ~ListLock() { m_server.UnlockList(); }
+    ~ListLock() { m_server.unlockList(); }
     ListLock(const ListLock&) = delete;
     ListLock& operator=(const ListLock&) = delete;
 
-    std::vector<TcpConnection*>& List() { return m_list; }
+    std::vector<TcpConnection*>& list() { return m_list; }
 
 private:
     TcpServer& m_server;
     std::vector<TcpConnection*>& m_list;
 };
 
-std::string Format(const char* format, const std::tm& parts)
+std::string format(const char* format, const std::tm& parts)
 {
     std::array<char, 128> text{};
     const size_t length = std::strftime(text.data(), text.size(), format, &parts);
@@ -38,33 +38,33 @@ std::string Format(const char* format, const std::tm& parts)
 
 }
 
-void ExecuteRequest(TcpServer& server, TcpConnection& connection, ServerRole role, const WindowCommands& commands)
+void executeRequest(TcpServer& server, TcpConnection& connection, ServerRole role, const WindowCommands& commands)
 {
-    const size_t pending = connection.InputSize();
+    const size_t pending = connection.inputSize();
     if (pending == 0)
         return;
     // A stop is under way: the request is not read.
-    if (!server.Active()) {
-        connection.Disconnect();
+    if (!server.isActive()) {
+        connection.disconnect();
         return;
     }
-    const std::string request = connection.Read(pending);
-    const Outcome outcome = HandleRequest(request, role, [&server] {
+    const std::string request = connection.read(pending);
+    const Outcome outcome = handleRequest(request, role, [&server] {
         ListLock lock(server);
-        return static_cast<int>(lock.List().size());
+        return static_cast<int>(lock.list().size());
     });
     switch (outcome.action) {
     case Outcome::Action::Reply:
-        connection.Write(outcome.reply);
-        connection.Flush();
+        connection.write(outcome.reply);
+        connection.flush();
         break;
     case Outcome::Action::PolicyReplyAndClose:
-        connection.Write(outcome.reply);
-        connection.Flush();
-        connection.Close();
+        connection.write(outcome.reply);
+        connection.flush();
+        connection.close();
         break;
     case Outcome::Action::Navigate:
-        if (!IsOpenableAddress(outcome.address))
+        if (!isOpenableAddress(outcome.address))
             throw RequestError("jumpto refused: only http, https and about:blank addresses may be opened");
         commands.navigate(outcome.address);
         break;
@@ -74,7 +74,7 @@ void ExecuteRequest(TcpServer& server, TcpConnection& connection, ServerRole rol
     }
 }
 
-bool IsOpenableAddress(std::u16string_view address)
+bool isOpenableAddress(std::u16string_view address)
 {
     const auto startsWith = [](std::u16string_view text, std::string_view prefix) {
         if (text.size() < prefix.size())
@@ -97,12 +97,12 @@ bool IsOpenableAddress(std::u16string_view address)
     return address.substr(0, handOff.size()) == handOff && isWebOrBlank(address.substr(handOff.size()));
 }
 
-bool StartOnLoopback(TcpServer& server, std::uint16_t& portCounter)
+bool startOnLoopback(TcpServer& server, std::uint16_t& portCounter)
 {
-    while (!server.Active()) {
+    while (!server.isActive()) {
         try {
-            server.SetBinding("127.0.0.1", portCounter);
-            server.SetActive(true);
+            server.setBinding("127.0.0.1", portCounter);
+            server.setActive(true);
         } catch (...) {
             if (portCounter == 65535)
                 return false;
@@ -112,41 +112,41 @@ bool StartOnLoopback(TcpServer& server, std::uint16_t& portCounter)
     return true;
 }
 
-void DropConnections(TcpServer& server)
+void dropConnections(TcpServer& server)
 {
     ListLock lock(server);
-    for (TcpConnection* connection : lock.List()) {
-        connection->ClearOutput();
-        connection->ClearInput();
-        connection->Close();
-        if (connection->Connected())
-            connection->Disconnect();
+    for (TcpConnection* connection : lock.list()) {
+        connection->clearOutput();
+        connection->clearInput();
+        connection->close();
+        if (connection->isConnected())
+            connection->disconnect();
     }
 }
 
-std::string DateTimeText(std::time_t when)
+std::string dateTimeText(std::time_t when)
 {
     std::tm parts{};
     localtime_r(&when, &parts);
-    std::string text = Format("%x", parts);
+    std::string text = format("%x", parts);
     if (parts.tm_hour != 0 || parts.tm_min != 0 || parts.tm_sec != 0)
-        text += ' ' + Format("%X", parts);
+        text += ' ' + format("%X", parts);
     return text;
 }
 
-std::string DateTimeText()
+std::string dateTimeText()
 {
-    return DateTimeText(std::time(nullptr));
+    return dateTimeText(std::time(nullptr));
 }
 
-void WriteTimeLine(std::string_view prefix)
+void writeTimeLine(std::string_view prefix)
 {
-    DebugOutput::Write(std::string(prefix) + DateTimeText());
+    DebugOutput::write(std::string(prefix) + dateTimeText());
 }
 
-void WriteErrorLine(std::string_view prefix, std::string_view message)
+void writeErrorLine(std::string_view prefix, std::string_view message)
 {
-    DebugOutput::Write(std::string(prefix) + std::string(message));
+    DebugOutput::write(std::string(prefix) + std::string(message));
 }
 
 }

@@ -26,30 +26,30 @@ struct WindowCommands {
 // The execute handler: takes the bytes pending on the connection, if any, and
 // answers or hands the window its command. A failed request throws, which
 // ends the connection.
-void ExecuteRequest(TcpServer& server, TcpConnection& connection, ServerRole role, const WindowCommands& commands);
+void executeRequest(TcpServer& server, TcpConnection& connection, ServerRole role, const WindowCommands& commands);
 
 // Any local program can reach a loopback port, so "jumpto" may only open web
 // pages and the blank page, directly or in the hand-off form; never a script,
 // a local file or inline data.
-bool IsOpenableAddress(std::u16string_view address);
+bool isOpenableAddress(std::u16string_view address);
 
 // Binds 127.0.0.1 from the counter's port on, one port up per failed attempt,
 // up to 65535. The counter keeps the port in use. False when every port failed.
-bool StartOnLoopback(TcpServer& server, std::uint16_t& portCounter);
+bool startOnLoopback(TcpServer& server, std::uint16_t& portCounter);
 
 // Drops every connection of the list: pending output and input discarded,
 // I/O closed, disconnected if still connected. The list is unlocked even when
 // a step throws.
-void DropConnections(TcpServer& server);
+void dropConnections(TcpServer& server);
 
 // The current local date and time in the user's formats: short date, a blank
 // and the long time, or the date alone at exactly midnight.
-std::string DateTimeText(std::time_t when);
-std::string DateTimeText();
+std::string dateTimeText(std::time_t when);
+std::string dateTimeText();
 
 // Event lines of the servers on the debugger output: a prefix ending in the
 // full-width colon, then the date-time text or the error's message.
-void WriteTimeLine(std::string_view prefix);
-void WriteErrorLine(std::string_view prefix, std::string_view message);
+void writeTimeLine(std::string_view prefix);
+void writeErrorLine(std::string_view prefix, std::string_view message);
 
 }

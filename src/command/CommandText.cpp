@@ -10,14 +10,14 @@ namespace {
 constexpr char16_t Delimiter = u'#';
 constexpr char16_t Quote = u'"';
 
-bool IsBlank(char16_t c)
+bool isBlank(char16_t c)
 {
     return c >= 0x01 && c <= 0x20;
 }
 
 // A quoted field starts at the opening quote; `pos` ends up after the closing
 // one, or at the end of the text when the quote is never closed.
-std::u16string ReadQuoted(std::u16string_view text, size_t& pos)
+std::u16string readQuoted(std::u16string_view text, size_t& pos)
 {
     std::u16string field;
     ++pos;
@@ -35,21 +35,21 @@ std::u16string ReadQuoted(std::u16string_view text, size_t& pos)
     return field;
 }
 
-std::u16string_view ReadPlain(std::u16string_view text, size_t& pos)
+std::u16string_view readPlain(std::u16string_view text, size_t& pos)
 {
     const size_t start = pos;
-    while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != Delimiter)
+    while (pos < text.size() && !isBlank(text[pos]) && text[pos] != Delimiter)
         ++pos;
     return text.substr(start, pos - start);
 }
 
-void SkipBlanks(std::u16string_view text, size_t& pos)
+void skipBlanks(std::u16string_view text, size_t& pos)
 {
-    while (pos < text.size() && IsBlank(text[pos]))
+    while (pos < text.size() && isBlank(text[pos]))
         ++pos;
 }
 
-int DigitValue(char16_t c, int base)
+int digitValue(char16_t c, int base)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -62,40 +62,40 @@ int DigitValue(char16_t c, int base)
 
 }
 
-std::u16string DecodeCommandText(std::string_view request)
+std::u16string decodeCommandText(std::string_view request)
 {
     if (request.size() == 1)
         throw RequestError("No mapping for the Unicode character exists in the target multi-byte code page");
-    return TextCodec::DecodeUtf16Le(request);
+    return TextCodec::decodeUtf16Le(request);
 }
 
-std::vector<std::u16string> SplitFields(std::u16string_view text)
+std::vector<std::u16string> splitFields(std::u16string_view text)
 {
     text = text.substr(0, text.find(u'\0'));
     std::vector<std::u16string> fields;
     size_t pos = 0;
-    SkipBlanks(text, pos);
+    skipBlanks(text, pos);
     while (pos < text.size()) {
         if (text[pos] == Quote)
-            fields.push_back(ReadQuoted(text, pos));
+            fields.push_back(readQuoted(text, pos));
         else
-            fields.emplace_back(ReadPlain(text, pos));
-        SkipBlanks(text, pos);
+            fields.emplace_back(readPlain(text, pos));
+        skipBlanks(text, pos);
         if (pos < text.size() && text[pos] == Delimiter) {
             // A delimiter that ends the text still closes an empty last field.
             if (pos + 1 == text.size())
                 fields.emplace_back();
             ++pos;
-            SkipBlanks(text, pos);
+            skipBlanks(text, pos);
         }
     }
     return fields;
 }
 
-int ReadInteger(std::u16string_view field)
+int readInteger(std::u16string_view field)
 {
     const auto invalid = [field] {
-        return RequestError("'" + TextCodec::EncodeUtf8(field) + "' is not a valid integer value");
+        return RequestError("'" + TextCodec::encodeUtf8(field) + "' is not a valid integer value");
     };
     size_t pos = 0;
     bool negative = false;
@@ -116,7 +116,7 @@ int ReadInteger(std::u16string_view field)
     const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
     std::int64_t value = 0;
     for (; pos < field.size(); ++pos) {
-        const int digit = DigitValue(field[pos], base);
+        const int digit = digitValue(field[pos], base);
         if (digit < 0)
             throw invalid();
         value = value * base + digit;
@@ -126,7 +126,7 @@ int ReadInteger(std::u16string_view field)
     return static_cast<int>(negative ? -value : value);
 }
 
-std::u16string JoinFields(const std::vector<std::u16string>& fields)
+std::u16string joinFields(const std::vector<std::u16string>& fields)
 {
     std::u16string text;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -135,7 +135,7 @@ std::u16string JoinFields(const std::vector<std::u16string>& fields)
         const std::u16string& field = fields[i];
         bool needsQuotes = false;
         for (char16_t c : field)
-            needsQuotes = needsQuotes || IsBlank(c) || c == Delimiter || c == Quote;
+            needsQuotes = needsQuotes || isBlank(c) || c == Delimiter || c == Quote;
         if (!needsQuotes) {
             text += field;
             continue;

@@ -18,19 +18,19 @@ public:
 
 // The request's bytes as UTF-16LE code units, low byte first. An odd last byte
 // is dropped, but a request of exactly one byte holds no unit at all and fails.
-std::u16string DecodeCommandText(std::string_view request);
+std::u16string decodeCommandText(std::string_view request);
 
 // Cuts a command text into fields at '#' and at blanks (U+0001..U+0020); a
 // field starting with '"' is quoted and may hold blanks, '#' and doubled quotes.
 // Only the text before the first U+0000 is split.
-std::vector<std::u16string> SplitFields(std::u16string_view text);
+std::vector<std::u16string> splitFields(std::u16string_view text);
 
 // Joins fields with '#' so that SplitFields gives them back: a field holding a
 // blank, '#' or '"' is quoted. (A field cannot carry U+0000.)
-std::u16string JoinFields(const std::vector<std::u16string>& fields);
+std::u16string joinFields(const std::vector<std::u16string>& fields);
 
 // Reads a signed 32-bit integer: an optional sign, then "$", "0x" or "0X" and
 // hexadecimal digits, or else decimal digits. Anything else throws RequestError.
-int ReadInteger(std::u16string_view field);
+int readInteger(std::u16string_view field);
 
 }

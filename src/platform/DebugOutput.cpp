@@ -10,7 +10,7 @@ std::mutex sinkMutex;
 Sink sink;
 }
 
-void Write(std::string_view line)
+void write(std::string_view line)
 {
     {
         std::lock_guard lock(sinkMutex);
@@ -37,7 +37,7 @@ void Write(std::string_view line)
     }
 }
 
-void SetSink(Sink newSink)
+void setSink(Sink newSink)
 {
     std::lock_guard lock(sinkMutex);
     sink = std::move(newSink);

@@ -7,10 +7,10 @@
 // Lines are UTF-8. Tests may install a sink to capture them instead.
 namespace DebugOutput {
 
-void Write(std::string_view line);
+void write(std::string_view line);
 
 using Sink = std::function<void(std::string_view line)>;
 // Replaces standard error as the destination; an empty sink restores it.
-void SetSink(Sink sink);
+void setSink(Sink sink);
 
 }

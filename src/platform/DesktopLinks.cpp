@@ -8,7 +8,7 @@ namespace {
 Opener opener;
 }
 
-void Open(const QString& address)
+void open(const QString& address)
 {
     if (opener)
         opener(address);
@@ -16,7 +16,7 @@ void Open(const QString& address)
         QDesktopServices::openUrl(QUrl(address));
 }
 
-void SetOpener(Opener newOpener)
+void setOpener(Opener newOpener)
 {
     opener = std::move(newOpener);
 }

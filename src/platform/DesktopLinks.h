@@ -8,10 +8,10 @@
 namespace DesktopLinks {
 
 // The result is not examined: a link that cannot be opened is not reported.
-void Open(const QString& address);
+void open(const QString& address);
 
 // Tests watch what would be opened instead of starting a browser.
 using Opener = std::function<void(const QString& address)>;
-void SetOpener(Opener opener);
+void setOpener(Opener opener);
 
 }

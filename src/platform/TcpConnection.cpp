@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void ThrowErrno(int error)
+[[noreturn]] void throwErrno(int error)
 {
     throw std::system_error(error, std::generic_category());
 }
@@ -18,133 +18,133 @@ namespace {
 }
 
 TcpConnection::TcpConnection(int fd)
-    : fd_(fd)
+    : m_fd(fd)
 {
 }
 
 TcpConnection::~TcpConnection()
 {
-    Release();
+    release();
 }
 
-size_t TcpConnection::InputSize() const
+size_t TcpConnection::inputSize() const
 {
-    std::lock_guard lock(mutex_);
-    return input_.size();
+    std::lock_guard lock(m_mutex);
+    return m_input.size();
 }
 
-std::string TcpConnection::Read(size_t n)
+std::string TcpConnection::read(size_t n)
 {
-    std::lock_guard lock(mutex_);
-    if (n > input_.size())
+    std::lock_guard lock(m_mutex);
+    if (n > m_input.size())
         throw std::out_of_range("fewer bytes pending than requested");
-    std::string bytes = input_.substr(0, n);
-    input_.erase(0, n);
+    std::string bytes = m_input.substr(0, n);
+    m_input.erase(0, n);
     return bytes;
 }
 
-void TcpConnection::ClearInput()
+void TcpConnection::clearInput()
 {
-    std::lock_guard lock(mutex_);
-    input_.clear();
+    std::lock_guard lock(m_mutex);
+    m_input.clear();
 }
 
-void TcpConnection::Write(std::string_view bytes)
+void TcpConnection::write(std::string_view bytes)
 {
-    std::lock_guard lock(mutex_);
-    output_.append(bytes);
+    std::lock_guard lock(m_mutex);
+    m_output.append(bytes);
 }
 
-void TcpConnection::Flush()
+void TcpConnection::flush()
 {
     std::string bytes;
     {
-        std::lock_guard lock(mutex_);
-        bytes.swap(output_);
+        std::lock_guard lock(m_mutex);
+        bytes.swap(m_output);
     }
     // Sent without the lock: a peer that does not read may block us here, and
     // a stop must still be able to take the lock to Close us, which ends the
     // send with an error.
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowErrno(errno);
+            throwErrno(errno);
         }
         sent += static_cast<size_t>(n);
     }
 }
 
-void TcpConnection::ClearOutput()
+void TcpConnection::clearOutput()
 {
-    std::lock_guard lock(mutex_);
-    output_.clear();
+    std::lock_guard lock(m_mutex);
+    m_output.clear();
 }
 
-void TcpConnection::Close()
+void TcpConnection::close()
 {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
     // Only shutdown here: the descriptor stays ours until Release, so another
     // thread can never hit a number that was reused meanwhile.
-    if (fd_ >= 0)
-        ::shutdown(fd_, SHUT_RDWR);
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
 }
 
-bool TcpConnection::Connected() const
+bool TcpConnection::isConnected() const
 {
-    return !closed_ && !peerGone_;
+    return !m_closed && !m_peerGone;
 }
 
-void TcpConnection::Disconnect()
+void TcpConnection::disconnect()
 {
-    Close();
+    close();
 }
 
-bool TcpConnection::Receive()
+bool TcpConnection::receive()
 {
     // Large enough to take a typical burst in one piece, so that messages that
     // arrived together are handled together.
     std::array<char, 64 * 1024> buffer;
     for (;;) {
-        if (closed_)
+        if (m_closed)
             return false;
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         if (::poll(&p, 1, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowErrno(errno);
+            throwErrno(errno);
         }
-        if (closed_)
+        if (m_closed)
             return false;
-        const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (n == 0) {
-            peerGone_ = true;
+            m_peerGone = true;
             return false;
         }
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
-            ThrowErrno(errno);
+            throwErrno(errno);
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         // A Close that came in meanwhile wins: what arrives while the
         // connection is being dropped is never handed to a handler.
-        if (closed_)
+        if (m_closed)
             return false;
-        input_.append(buffer.data(), static_cast<size_t>(n));
+        m_input.append(buffer.data(), static_cast<size_t>(n));
         return true;
     }
 }
 
-void TcpConnection::Release()
+void TcpConnection::release()
 {
-    std::lock_guard lock(mutex_);
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
-    closed_ = true;
+    m_closed = true;
 }

@@ -22,25 +22,25 @@ public:
     TcpConnection& operator=(const TcpConnection&) = delete;
 
     // Bytes that have arrived and have not been read yet.
-    size_t InputSize() const;
+    size_t inputSize() const;
     // Takes exactly n pending bytes; throws std::out_of_range when fewer are
     // pending (it never waits for more).
-    std::string Read(size_t n);
-    void ClearInput();
+    std::string read(size_t n);
+    void clearInput();
 
     // Appends to the output buffer; nothing is sent before Flush.
-    void Write(std::string_view bytes);
+    void write(std::string_view bytes);
     // Sends the whole output buffer, which is then empty; a socket error
     // (the peer has gone, the connection was closed) throws std::system_error.
-    void Flush();
-    void ClearOutput();
+    void flush();
+    void clearOutput();
 
     // Shuts the socket down both ways, which also wakes the connection's
     // thread, so the connection ends without reading what arrives later.
-    void Close();
+    void close();
     // False once the connection was closed or the peer has closed its side.
-    bool Connected() const;
-    void Disconnect();
+    bool isConnected() const;
+    void disconnect();
 
 private:
     friend class TcpServer;
@@ -50,14 +50,14 @@ private:
     // Waits for input and appends what arrived to the pending input. False
     // when the connection has ended: closed here or by the peer. A socket
     // error throws std::system_error.
-    bool Receive();
+    bool receive();
     // Closes the socket itself; the server does this once, at the very end.
-    void Release();
+    void release();
 
-    mutable std::mutex mutex_;
-    int fd_;
-    std::string input_;
-    std::string output_;
-    std::atomic<bool> closed_{false};
-    std::atomic<bool> peerGone_{false};
+    mutable std::mutex m_mutex;
+    int m_fd;
+    std::string m_input;
+    std::string m_output;
+    std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_peerGone{false};
 };

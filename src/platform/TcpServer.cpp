@@ -16,12 +16,12 @@ namespace {
 // before it tries again (unless a connection ends first and frees resources).
 constexpr int kAcceptRetryMs = 250;
 
-std::thread StartStdThread(std::function<void()> body)
+std::thread startStdThread(std::function<void()> body)
 {
     return std::thread(std::move(body));
 }
 
-std::system_error ErrnoError(int error, const std::string& what)
+std::system_error errnoError(int error, const std::string& what)
 {
     return std::system_error(error, std::generic_category(), what);
 }
@@ -40,136 +40,136 @@ struct TcpServer::Worker {
 };
 
 TcpServer::TcpServer(Events events)
-    : events_(std::move(events))
-    , startThread_(StartStdThread)
+    : m_events(std::move(events))
+    , m_startThread(startStdThread)
 {
 }
 
 TcpServer::~TcpServer()
 {
     try {
-        SetActive(false);
+        setActive(false);
     } catch (...) {
         // Nothing sensible is left to do with a failure while going away.
     }
 }
 
-void TcpServer::SetBinding(std::string ip, uint16_t port)
+void TcpServer::setBinding(std::string ip, uint16_t port)
 {
-    ip_ = std::move(ip);
-    port_ = port;
+    m_ip = std::move(ip);
+    m_port = port;
 }
 
-void TcpServer::SetActive(bool active)
+void TcpServer::setActive(bool active)
 {
-    if (active == listener_.joinable())
+    if (active == m_listener.joinable())
         return;
     if (!active) {
-        active_ = false;
-        stopping_ = true;
-        Wake();
-        listener_.join();
+        m_active = false;
+        m_stopping = true;
+        wake();
+        m_listener.join();
         // No new workers from here on. Closing wakes every connection thread,
         // whether it waits for input, sends, or has not entered the list yet.
-        for (auto& worker : workers_)
-            worker->connection.Close();
-        for (auto& worker : workers_)
+        for (auto& worker : m_workers)
+            worker->connection.close();
+        for (auto& worker : m_workers)
             worker->thread.join();
-        workers_.clear();
-        CloseSockets();
-        stopping_ = false;
+        m_workers.clear();
+        closeSockets();
+        m_stopping = false;
         return;
     }
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(port_);
-    if (::inet_pton(AF_INET, ip_.c_str(), &address.sin_addr) != 1)
-        throw ErrnoError(EINVAL, "not an IPv4 address: " + ip_);
-    const std::string where = ip_ + ":" + std::to_string(port_);
+    address.sin_port = htons(m_port);
+    if (::inet_pton(AF_INET, m_ip.c_str(), &address.sin_addr) != 1)
+        throw errnoError(EINVAL, "not an IPv4 address: " + m_ip);
+    const std::string where = m_ip + ":" + std::to_string(m_port);
 
     try {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (listenFd_ < 0)
-            throw ErrnoError(errno, "socket");
+        m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_listenFd < 0)
+            throw errnoError(errno, "socket");
         // Lets a restart bind while connections of the last run linger in
         // TIME_WAIT; on Linux it never lets two listeners share the port.
         const int on = 1;
-        if (::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
-            throw ErrnoError(errno, "SO_REUSEADDR");
-        if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0)
-            throw ErrnoError(errno, "bind " + where);
-        if (::listen(listenFd_, SOMAXCONN) < 0)
-            throw ErrnoError(errno, "listen " + where);
+        if (::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
+            throw errnoError(errno, "SO_REUSEADDR");
+        if (::bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0)
+            throw errnoError(errno, "bind " + where);
+        if (::listen(m_listenFd, SOMAXCONN) < 0)
+            throw errnoError(errno, "listen " + where);
         sockaddr_in bound{};
         socklen_t length = sizeof bound;
-        if (::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &length) < 0)
-            throw ErrnoError(errno, "getsockname");
-        boundPort_ = ntohs(bound.sin_port);
-        wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (wakeFd_ < 0)
-            throw ErrnoError(errno, "eventfd");
-        listener_ = std::thread([this] { Listen(); });
+        if (::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&bound), &length) < 0)
+            throw errnoError(errno, "getsockname");
+        m_boundPort = ntohs(bound.sin_port);
+        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_wakeFd < 0)
+            throw errnoError(errno, "eventfd");
+        m_listener = std::thread([this] { listen(); });
     } catch (...) {
-        CloseSockets();
+        closeSockets();
         throw;
     }
-    active_ = true;
+    m_active = true;
 }
 
-bool TcpServer::Active() const
+bool TcpServer::isActive() const
 {
-    return active_;
+    return m_active;
 }
 
-uint16_t TcpServer::BoundPort() const
+uint16_t TcpServer::boundPort() const
 {
-    return boundPort_;
+    return m_boundPort;
 }
 
-void TcpServer::SetMaxConnections(int max)
+void TcpServer::setMaxConnections(int max)
 {
-    maxConnections_ = max;
+    m_maxConnections = max;
 }
 
-std::vector<TcpConnection*>& TcpServer::LockList()
+std::vector<TcpConnection*>& TcpServer::lockList()
 {
-    listMutex_.lock();
-    return list_;
+    m_listMutex.lock();
+    return m_list;
 }
 
-void TcpServer::UnlockList()
+void TcpServer::unlockList()
 {
-    listMutex_.unlock();
+    m_listMutex.unlock();
 }
 
-void TcpServer::SetThreadStarter(ThreadStarter starter)
+void TcpServer::setThreadStarter(ThreadStarter starter)
 {
-    startThread_ = starter ? std::move(starter) : StartStdThread;
+    m_startThread = starter ? std::move(starter) : startStdThread;
 }
 
-void TcpServer::Listen()
+void TcpServer::listen()
 {
     bool retryLater = false;
     for (;;) {
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
         // After a failed accept the connection is still queued, so the
         // listening socket stays readable: leave it out for a while rather
         // than spin on it.
         const int ready = ::poll(fds, retryLater ? 1 : 2, retryLater ? kAcceptRetryMs : -1);
         if (ready < 0) {
             if (errno != EINTR) {
-                ReportListenFailure(std::generic_category().message(errno));
+                reportListenFailure(std::generic_category().message(errno));
                 retryLater = true;
             }
             continue;
         }
         if (fds[0].revents != 0) {
             uint64_t count = 0;
-            [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
-            if (stopping_)
+            [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+            if (m_stopping)
                 return;
-            ReapFinished();
+            reapFinished();
         }
         if (retryLater) {
             retryLater = false;
@@ -177,26 +177,26 @@ void TcpServer::Listen()
         }
         if (fds[1].revents != 0) {
             try {
-                retryLater = !Accept();
+                retryLater = !accept();
             } catch (const std::exception& e) {
-                ReportListenFailure(e.what());
+                reportListenFailure(e.what());
                 retryLater = true;
             }
         }
     }
 }
 
-bool TcpServer::Accept()
+bool TcpServer::accept()
 {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             return true;
-        ReportListenFailure(std::generic_category().message(errno));
+        reportListenFailure(std::generic_category().message(errno));
         return false;
     }
-    const int max = maxConnections_;
-    if (max > 0 && admitted_ >= max) {
+    const int max = m_maxConnections;
+    if (max > 0 && m_admitted >= max) {
         ::close(fd);
         return true;
     }
@@ -208,63 +208,63 @@ bool TcpServer::Accept()
         ::close(fd);
         throw;
     }
-    workers_.push_back(std::move(worker));
-    Worker& added = *workers_.back();
-    ++admitted_;
+    m_workers.push_back(std::move(worker));
+    Worker& added = *m_workers.back();
+    ++m_admitted;
     try {
-        added.thread = startThread_([this, &added] { Serve(added); });
+        added.thread = m_startThread([this, &added] { serve(added); });
     } catch (const std::system_error& e) {
         // Dropping the worker drops its connection, which closes the socket.
-        --admitted_;
-        workers_.pop_back();
-        ReportListenFailure(e.what());
+        --m_admitted;
+        m_workers.pop_back();
+        reportListenFailure(e.what());
     }
     return true;
 }
 
-void TcpServer::Serve(Worker& worker)
+void TcpServer::serve(Worker& worker)
 {
     TcpConnection& connection = worker.connection;
     std::exception_ptr error;
     try {
         {
-            std::lock_guard lock(listMutex_);
-            list_.push_back(&connection);
+            std::lock_guard lock(m_listMutex);
+            m_list.push_back(&connection);
         }
-        if (events_.onConnect)
-            events_.onConnect(connection);
-        while (connection.Receive()) {
-            if (events_.onExecute)
-                events_.onExecute(connection);
+        if (m_events.onConnect)
+            m_events.onConnect(connection);
+        while (connection.receive()) {
+            if (m_events.onExecute)
+                m_events.onExecute(connection);
             else
-                connection.ClearInput();
+                connection.clearInput();
         }
     } catch (...) {
         error = std::current_exception();
     }
     try {
-        if (events_.onDisconnect)
-            events_.onDisconnect(connection);
+        if (m_events.onDisconnect)
+            m_events.onDisconnect(connection);
     } catch (...) {
         if (!error)
             error = std::current_exception();
     }
 
     {
-        std::lock_guard lock(listMutex_);
-        std::erase(list_, &connection);
-        --admitted_;
+        std::lock_guard lock(m_listMutex);
+        std::erase(m_list, &connection);
+        --m_admitted;
     }
-    connection.Release();
+    connection.release();
 
-    if (error && events_.onException) {
+    if (error && m_events.onException) {
         try {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                events_.onException(connection, e);
+                m_events.onException(connection, e);
             } catch (...) {
-                events_.onException(connection, std::runtime_error("Unknown exception"));
+                m_events.onException(connection, std::runtime_error("Unknown exception"));
             }
         } catch (...) {
             // The failure report failed itself; there is nowhere left to tell.
@@ -272,12 +272,12 @@ void TcpServer::Serve(Worker& worker)
     }
 
     worker.finished = true;
-    Wake();
+    wake();
 }
 
-void TcpServer::ReapFinished()
+void TcpServer::reapFinished()
 {
-    std::erase_if(workers_, [](const std::unique_ptr<Worker>& worker) {
+    std::erase_if(m_workers, [](const std::unique_ptr<Worker>& worker) {
         if (!worker->finished)
             return false;
         worker->thread.join();
@@ -285,29 +285,29 @@ void TcpServer::ReapFinished()
     });
 }
 
-void TcpServer::ReportListenFailure(const std::string& message)
+void TcpServer::reportListenFailure(const std::string& message)
 {
-    if (!events_.onListenException)
+    if (!m_events.onListenException)
         return;
     try {
-        events_.onListenException(message);
+        m_events.onListenException(message);
     } catch (...) {
         // Listening must go on whatever the report does.
     }
 }
 
-void TcpServer::Wake()
+void TcpServer::wake()
 {
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
 }
 
-void TcpServer::CloseSockets()
+void TcpServer::closeSockets()
 {
-    for (int* fd : {&listenFd_, &wakeFd_}) {
+    for (int* fd : {&m_listenFd, &m_wakeFd}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
     }
-    boundPort_ = 0;
+    m_boundPort = 0;
 }

@@ -46,64 +46,64 @@ public:
     TcpServer& operator=(const TcpServer&) = delete;
 
     // The one address ("127.0.0.1") and port that the next start binds.
-    void SetBinding(std::string ip, uint16_t port);
+    void setBinding(std::string ip, uint16_t port);
     // true: binds with SO_REUSEADDR, listens and starts the listener thread,
     // or throws std::system_error and stays inactive. false: stops listening,
     // closes every connection and joins every thread. Both do nothing when
     // the server is already in that state.
-    void SetActive(bool active);
+    void setActive(bool active);
     // False as soon as a stop has begun.
-    bool Active() const;
+    bool isActive() const;
     // The port actually listened on (the binding's port, or the one the
     // system chose for port 0); 0 while inactive.
-    uint16_t BoundPort() const;
+    uint16_t boundPort() const;
     // 0 means no limit. A connection beyond the limit is closed as soon as it
     // is accepted: no event runs and nothing is read.
-    void SetMaxConnections(int max);
+    void setMaxConnections(int max);
 
     // The current connections, under the server's lock: hold it briefly and
     // never while waiting for anything else. Every LockList needs its
     // UnlockList on the same thread.
-    std::vector<TcpConnection*>& LockList();
-    void UnlockList();
+    std::vector<TcpConnection*>& lockList();
+    void unlockList();
 
     // Lets tests make thread creation fail; an empty starter restores
     // std::thread. Set while the server is inactive.
-    void SetThreadStarter(ThreadStarter starter);
+    void setThreadStarter(ThreadStarter starter);
 
 private:
     struct Worker;
 
-    void Listen();
+    void listen();
     // False when accepting failed and should be retried later.
-    bool Accept();
-    void Serve(Worker& worker);
-    void ReapFinished();
-    void ReportListenFailure(const std::string& message);
-    void Wake();
-    void CloseSockets();
+    bool accept();
+    void serve(Worker& worker);
+    void reapFinished();
+    void reportListenFailure(const std::string& message);
+    void wake();
+    void closeSockets();
 
-    const Events events_;
-    ThreadStarter startThread_;
-    std::string ip_ = "127.0.0.1";
-    uint16_t port_ = 0;
-    std::atomic<int> maxConnections_{0};
-    std::atomic<bool> active_{false};
+    const Events m_events;
+    ThreadStarter m_startThread;
+    std::string m_ip = "127.0.0.1";
+    uint16_t m_port = 0;
+    std::atomic<int> m_maxConnections{0};
+    std::atomic<bool> m_active{false};
 
-    int listenFd_ = -1;
+    int m_listenFd = -1;
     // Wakes the listener: to stop, or to join a connection thread that ended.
-    int wakeFd_ = -1;
-    uint16_t boundPort_ = 0;
-    std::thread listener_;
-    std::atomic<bool> stopping_{false};
+    int m_wakeFd = -1;
+    uint16_t m_boundPort = 0;
+    std::thread m_listener;
+    std::atomic<bool> m_stopping{false};
     // Touched by the listener thread only, and by the stopping thread once the
     // listener has been joined.
-    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<std::unique_ptr<Worker>> m_workers;
     // Accepted connections that have not left the list yet; counted apart
     // from the list so that a connection whose thread has not entered the
     // list yet still counts against the limit.
-    std::atomic<int> admitted_{0};
+    std::atomic<int> m_admitted{0};
 
-    std::mutex listMutex_;
-    std::vector<TcpConnection*> list_;
+    std::mutex m_listMutex;
+    std::vector<TcpConnection*> m_list;
 };

@@ -13,16 +13,16 @@ namespace {
 // character covers at the front of `rest`.
 using SkipRule = size_t (*)(std::string_view rest);
 
-size_t OneByte(std::string_view)
+size_t oneByte(std::string_view)
 {
     return 1;
 }
 
 // In UTF-16LE input a refused character is either a surrogate pair the target
 // cannot hold (one character, four bytes) or a single code unit.
-size_t OneUtf16Character(std::string_view rest)
+size_t oneUtf16Character(std::string_view rest)
 {
-    const std::u16string units = DecodeUtf16Le(rest.substr(0, 4));
+    const std::u16string units = decodeUtf16Le(rest.substr(0, 4));
     const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00
                       && units[1] <= 0xDFFF;
     return pair ? 4 : 2;
@@ -44,7 +44,7 @@ public:
 
     // Converts all of `in`. Every sequence iconv refuses (invalid, not
     // representable, or cut off at the end) is written as `replacement`.
-    std::string Convert(std::string_view in, std::string_view replacement, SkipRule skip)
+    std::string convert(std::string_view in, std::string_view replacement, SkipRule skip)
     {
         // A previous call may have left early through an exception.
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -87,31 +87,31 @@ constexpr std::string_view ReplacementCharacterUtf8 = "\xEF\xBF\xBD";
 
 }
 
-std::u16string DecodeAnsi(std::string_view bytes)
+std::u16string decodeAnsi(std::string_view bytes)
 {
     thread_local Converter converter("UTF-16LE", "CP936");
-    return DecodeUtf16Le(converter.Convert(bytes, ReplacementCharacterUtf16, OneByte));
+    return decodeUtf16Le(converter.convert(bytes, ReplacementCharacterUtf16, oneByte));
 }
 
-std::string EncodeAnsi(std::u16string_view text)
+std::string encodeAnsi(std::u16string_view text)
 {
     thread_local Converter converter("CP936", "UTF-16LE");
-    return converter.Convert(EncodeUtf16Le(text), "?", OneUtf16Character);
+    return converter.convert(encodeUtf16Le(text), "?", oneUtf16Character);
 }
 
-std::u16string DecodeUtf8(std::string_view utf8)
+std::u16string decodeUtf8(std::string_view utf8)
 {
     thread_local Converter converter("UTF-16LE", "UTF-8");
-    return DecodeUtf16Le(converter.Convert(utf8, ReplacementCharacterUtf16, OneByte));
+    return decodeUtf16Le(converter.convert(utf8, ReplacementCharacterUtf16, oneByte));
 }
 
-std::string EncodeUtf8(std::u16string_view text)
+std::string encodeUtf8(std::u16string_view text)
 {
     thread_local Converter converter("UTF-8", "UTF-16LE");
-    return converter.Convert(EncodeUtf16Le(text), ReplacementCharacterUtf8, OneUtf16Character);
+    return converter.convert(encodeUtf16Le(text), ReplacementCharacterUtf8, oneUtf16Character);
 }
 
-std::u16string DecodeUtf16Le(std::string_view bytes)
+std::u16string decodeUtf16Le(std::string_view bytes)
 {
     std::u16string text(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
@@ -120,7 +120,7 @@ std::u16string DecodeUtf16Le(std::string_view bytes)
     return text;
 }
 
-std::string EncodeUtf16Le(std::u16string_view text)
+std::string encodeUtf16Le(std::u16string_view text)
 {
     std::string bytes(text.size() * 2, '\0');
     for (size_t i = 0; i < text.size(); ++i) {

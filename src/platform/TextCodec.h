@@ -10,19 +10,19 @@
 namespace TextCodec {
 
 // An invalid or cut-off byte sequence becomes U+FFFD and decoding goes on.
-std::u16string DecodeAnsi(std::string_view bytes);
+std::u16string decodeAnsi(std::string_view bytes);
 // A character the code page cannot hold, or a lone surrogate, becomes one '?'.
-std::string EncodeAnsi(std::u16string_view text);
+std::string encodeAnsi(std::u16string_view text);
 
 // An invalid or cut-off byte sequence becomes U+FFFD and decoding goes on.
-std::u16string DecodeUtf8(std::string_view utf8);
+std::u16string decodeUtf8(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.
-std::string EncodeUtf8(std::u16string_view text);
+std::string encodeUtf8(std::u16string_view text);
 
 // Each pair of bytes is one code unit, low byte first; an odd last byte is
 // dropped. Code units are taken as they are, lone surrogates included.
-std::u16string DecodeUtf16Le(std::string_view bytes);
+std::u16string decodeUtf16Le(std::string_view bytes);
 // Each code unit as two bytes, low byte first.
-std::string EncodeUtf16Le(std::u16string_view text);
+std::string encodeUtf16Le(std::u16string_view text);
 
 }

@@ -8,16 +8,16 @@
 
 namespace {
 
-QSystemTrayIcon::MessageIcon MessageIconOf(TrayIcon::BalloonFlags flags)
+QSystemTrayIcon::MessageIcon messageIconOf(TrayIcon::BalloonIcon icon)
 {
-    switch (flags) {
-    case TrayIcon::BalloonFlags::bfInfo:
+    switch (icon) {
+    case TrayIcon::BalloonIcon::Information:
         return QSystemTrayIcon::Information;
-    case TrayIcon::BalloonFlags::bfWarning:
+    case TrayIcon::BalloonIcon::Warning:
         return QSystemTrayIcon::Warning;
-    case TrayIcon::BalloonFlags::bfError:
+    case TrayIcon::BalloonIcon::Critical:
         return QSystemTrayIcon::Critical;
-    case TrayIcon::BalloonFlags::bfNone:
+    case TrayIcon::BalloonIcon::NoIcon:
         break;
     }
     return QSystemTrayIcon::NoIcon;
@@ -26,7 +26,7 @@ QSystemTrayIcon::MessageIcon MessageIconOf(TrayIcon::BalloonFlags flags)
 // Where a StatusNotifierItem host is running, Qt hands balloons to the
 // desktop's notification server, which renders markup in the text (never in
 // the title); Qt's own balloon shows both as plain text.
-bool BalloonTextIsMarkup()
+bool balloonTextIsMarkup()
 {
     const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -40,46 +40,46 @@ bool BalloonTextIsMarkup()
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
-    , m_icon(new QSystemTrayIcon(QApplication::windowIcon(), this))
+    , m_systemIcon(new QSystemTrayIcon(QApplication::windowIcon(), this))
 {
-    m_icon->setToolTip(QApplication::applicationName());
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    m_systemIcon->setToolTip(QApplication::applicationName());
+    connect(m_systemIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
-            emit DblClick();
+            emit doubleClicked();
     });
 }
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::Visible() const
+bool TrayIcon::isVisible() const
 {
-    return m_icon->isVisible();
+    return m_systemIcon->isVisible();
 }
 
-void TrayIcon::SetVisible(bool visible)
+void TrayIcon::setVisible(bool visible)
 {
-    m_icon->setVisible(visible);
+    m_systemIcon->setVisible(visible);
 }
 
-void TrayIcon::SetBalloonTitle(const QString& title)
+void TrayIcon::setBalloonTitle(const QString& title)
 {
     m_title = title.left(MaxTitleLength);
 }
 
-void TrayIcon::SetBalloonHint(const QString& hint)
+void TrayIcon::setBalloonText(const QString& text)
 {
-    m_hint = hint.left(MaxHintLength);
+    m_text = text.left(MaxTextLength);
 }
 
-void TrayIcon::SetBalloonFlags(BalloonFlags flags)
+void TrayIcon::setBalloonIcon(BalloonIcon icon)
 {
-    m_flags = flags;
+    m_balloonIcon = icon;
 }
 
-void TrayIcon::ShowBalloonHint()
+void TrayIcon::showBalloon()
 {
     // The page's text is shown exactly as sent, never as markup.
-    const QString hint = BalloonTextIsMarkup() ? m_hint.toHtmlEscaped() : m_hint;
-    m_icon->showMessage(m_title, hint, MessageIconOf(m_flags), m_timeout);
-    emit BalloonShown(m_title, m_hint, m_flags);
+    const QString shown = balloonTextIsMarkup() ? m_text.toHtmlEscaped() : m_text;
+    m_systemIcon->showMessage(m_title, shown, messageIconOf(m_balloonIcon), m_timeout);
+    emit balloonShown(m_title, m_text, m_balloonIcon);
 }

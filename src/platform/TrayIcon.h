@@ -11,39 +11,39 @@ class QSystemTrayIcon;
 class TrayIcon final : public QObject {
     Q_OBJECT
 public:
-    enum class BalloonFlags { bfNone = 0, bfInfo = 1, bfWarning = 2, bfError = 3 };
+    enum class BalloonIcon { NoIcon = 0, Information = 1, Warning = 2, Critical = 3 };
 
     // The shell shows at most this much of a balloon.
     static constexpr int MaxTitleLength = 63;
-    static constexpr int MaxHintLength = 255;
+    static constexpr int MaxTextLength = 255;
 
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    bool Visible() const;
-    void SetVisible(bool visible);
+    bool isVisible() const;
+    void setVisible(bool visible);
 
-    QString BalloonTitle() const { return m_title; }
-    void SetBalloonTitle(const QString& title);
-    QString BalloonHint() const { return m_hint; }
-    void SetBalloonHint(const QString& hint);
-    BalloonFlags Flags() const { return m_flags; }
-    void SetBalloonFlags(BalloonFlags flags);
-    int BalloonTimeout() const { return m_timeout; }
+    QString balloonTitle() const { return m_title; }
+    void setBalloonTitle(const QString& title);
+    QString balloonText() const { return m_text; }
+    void setBalloonText(const QString& text);
+    BalloonIcon balloonIcon() const { return m_balloonIcon; }
+    void setBalloonIcon(BalloonIcon icon);
+    int balloonTimeout() const { return m_timeout; }
 
     // Shows the balloon with the title, text and icon kind as they stand;
     // they are shown as plain text, never as markup.
-    void ShowBalloonHint();
+    void showBalloon();
 
 signals:
-    void DblClick();
+    void doubleClicked();
     // A balloon was handed to the desktop; tests watch this.
-    void BalloonShown(const QString& title, const QString& hint, TrayIcon::BalloonFlags flags);
+    void balloonShown(const QString& title, const QString& text, TrayIcon::BalloonIcon icon);
 
 private:
-    QSystemTrayIcon* m_icon;
+    QSystemTrayIcon* m_systemIcon;
     QString m_title;
-    QString m_hint;
-    BalloonFlags m_flags = BalloonFlags::bfNone;
+    QString m_text;
+    BalloonIcon m_balloonIcon = BalloonIcon::NoIcon;
     int m_timeout = 10000;
 };

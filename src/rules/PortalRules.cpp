@@ -5,50 +5,50 @@
 namespace PortalRules {
 namespace {
 
-std::string JumpAddress(const std::string& prefix, int channelId, int type, int ver)
+std::string jumpAddress(const std::string& prefix, int channelId, int type, int ver)
 {
     return prefix + std::to_string(channelId) + ".html?type=" + std::to_string(type) + "&ver=" + std::to_string(ver);
 }
 
 }
 
-std::string PortalJumpPrefix(const Hosts& hosts)
+std::string portalJumpPrefix(const Hosts& hosts)
 {
     return "http://" + hosts.portal + "/hot_update/url_redirect/jump";
 }
 
-std::string ResourceJumpPrefix(const Hosts& hosts)
+std::string resourceJumpPrefix(const Hosts& hosts)
 {
     return "http://" + hosts.resource + "/publish/hot_update/url_redirect/jump";
 }
 
 // Both prefixes start at "ttp://", so the secure scheme never matches them.
-std::string GamePagePrefix(const Hosts& hosts)
+std::string gamePagePrefix(const Hosts& hosts)
 {
     return "ttp://" + hosts.game + "/playgame_";
 }
 
-std::string PortalIndexPrefix(const Hosts& hosts)
+std::string portalIndexPrefix(const Hosts& hosts)
 {
     return "ttp://" + hosts.portal + "/index";
 }
 
-std::string LandingAddress(const Hosts& hosts, int channelId, int ver)
+std::string landingAddress(const Hosts& hosts, int channelId, int ver)
 {
-    return JumpAddress(PortalJumpPrefix(hosts), channelId, 0, ver);
+    return jumpAddress(portalJumpPrefix(hosts), channelId, 0, ver);
 }
 
-std::string LinkAddress(const Hosts& hosts, int channelId, int linkType, int ver)
+std::string linkAddress(const Hosts& hosts, int channelId, int linkType, int ver)
 {
-    return JumpAddress(ResourceJumpPrefix(hosts), channelId, linkType, ver);
+    return jumpAddress(resourceJumpPrefix(hosts), channelId, linkType, ver);
 }
 
-int DrawVer()
+int drawVer()
 {
     return std::rand() % 32768;
 }
 
-NavigationVerdict JudgeNavigation(std::string_view address, bool firstBlankPending, const Hosts& hosts)
+NavigationVerdict judgeNavigation(std::string_view address, bool firstBlankPending, const Hosts& hosts)
 {
     using Kind = NavigationVerdict::Kind;
     if (firstBlankPending && address == BlankAddress)
@@ -59,8 +59,8 @@ NavigationVerdict JudgeNavigation(std::string_view address, bool firstBlankPendi
         const auto cut = HandOffPrefix.size();
         return {Kind::HandOff, address.size() > cut ? std::string(address.substr(cut)) : std::string()};
     }
-    if (address.find(GamePagePrefix(hosts)) != std::string_view::npos
-        || address.find(PortalIndexPrefix(hosts)) != std::string_view::npos)
+    if (address.find(gamePagePrefix(hosts)) != std::string_view::npos
+        || address.find(portalIndexPrefix(hosts)) != std::string_view::npos)
         return {Kind::HandOff, std::string(address)};
     return {Kind::UpdateOnly, {}};
 }

@@ -19,18 +19,18 @@ struct Hosts {
     std::string game;     // game pages
 };
 
-std::string PortalJumpPrefix(const Hosts& hosts);
-std::string ResourceJumpPrefix(const Hosts& hosts);
-std::string GamePagePrefix(const Hosts& hosts);
-std::string PortalIndexPrefix(const Hosts& hosts);
+std::string portalJumpPrefix(const Hosts& hosts);
+std::string resourceJumpPrefix(const Hosts& hosts);
+std::string gamePagePrefix(const Hosts& hosts);
+std::string portalIndexPrefix(const Hosts& hosts);
 
 // ver is the 0..32767 number that keeps addresses distinct.
-std::string LandingAddress(const Hosts& hosts, int channelId, int ver);
+std::string landingAddress(const Hosts& hosts, int channelId, int ver);
 // linkType is 1 (official site), 2 (top-up), 3 (customer service) or 4 (game centre).
-std::string LinkAddress(const Hosts& hosts, int channelId, int linkType, int ver);
+std::string linkAddress(const Hosts& hosts, int channelId, int linkType, int ver);
 
 // Draws ver from the C library's generator, which the caller may have seeded.
-int DrawVer();
+int drawVer();
 
 // Styles the launcher's first blank page, run in this order.
 // UTF-8 text.
@@ -51,6 +51,6 @@ struct NavigationVerdict {
 };
 
 // Judges one completed navigation of the launcher's browser, top document or frame.
-NavigationVerdict JudgeNavigation(std::string_view address, bool firstBlankPending, const Hosts& hosts);
+NavigationVerdict judgeNavigation(std::string_view address, bool firstBlankPending, const Hosts& hosts);
 
 }

@@ -16,20 +16,20 @@ namespace {
 
 using namespace ServerTestSupport;
 
-std::string Command(std::u16string_view text)
+std::string command(std::u16string_view text)
 {
-    return TextCodec::EncodeUtf16Le(text);
+    return TextCodec::encodeUtf16Le(text);
 }
 
 // A port P of no one's, with P + 1 free too, both then taken by other programs.
-std::pair<std::unique_ptr<ForeignListener>, std::unique_ptr<ForeignListener>> TwoTakenPorts()
+std::pair<std::unique_ptr<ForeignListener>, std::unique_ptr<ForeignListener>> twoTakenPorts()
 {
     for (;;) {
         auto first = std::make_unique<ForeignListener>(0);
-        if (first->Port() == 65535)
+        if (first->port() == 65535)
             continue;
         try {
-            auto second = std::make_unique<ForeignListener>(static_cast<uint16_t>(first->Port() + 1));
+            auto second = std::make_unique<ForeignListener>(static_cast<uint16_t>(first->port() + 1));
             return {std::move(first), std::move(second)};
         } catch (const std::system_error&) {
         }
@@ -43,36 +43,36 @@ public:
     explicit CommandServer(command::ServerRole role, int maxConnections = 0)
         : m_role(role)
     {
-        DebugOutput::SetSink([this](std::string_view line) { lines.Add(std::string(line)); });
+        DebugOutput::setSink([this](std::string_view line) { lines.add(std::string(line)); });
         TcpServer::Events events;
-        events.onConnect = [this](TcpConnection&) { lines.Add("connect"); };
-        events.onDisconnect = [](TcpConnection&) { command::WriteTimeLine("TCP Disconnected："); };
+        events.onConnect = [this](TcpConnection&) { lines.add("connect"); };
+        events.onDisconnect = [](TcpConnection&) { command::writeTimeLine("TCP Disconnected："); };
         events.onException = [](TcpConnection&, const std::exception& e) {
-            command::WriteErrorLine("TCPServer异常：", e.what());
+            command::writeErrorLine("TCPServer异常：", e.what());
         };
         events.onExecute = [this](TcpConnection& connection) {
-            command::ExecuteRequest(*server, connection, m_role, {
-                .navigate = [this](const std::u16string& address) { commands.Add(TextCodec::EncodeUtf8(address)); },
+            command::executeRequest(*server, connection, m_role, {
+                .navigate = [this](const std::u16string& address) { commands.add(TextCodec::encodeUtf8(address)); },
                 .showBalloon = [this](const command::Balloon& b) {
-                    commands.Add("balloon " + std::to_string(b.kind));
+                    commands.add("balloon " + std::to_string(b.kind));
                 },
             });
         };
         server = std::make_unique<TcpServer>(events);
-        server->SetMaxConnections(maxConnections);
+        server->setMaxConnections(maxConnections);
         port = 40000;
-        EXPECT_TRUE(command::StartOnLoopback(*server, port));
+        EXPECT_TRUE(command::startOnLoopback(*server, port));
     }
     ~CommandServer()
     {
         server.reset();
-        DebugOutput::SetSink({});
+        DebugOutput::setSink({});
     }
 
-    void Stop()
+    void stop()
     {
-        command::DropConnections(*server);
-        server->SetActive(false);
+        command::dropConnections(*server);
+        server->setActive(false);
     }
 
     Recorder lines;
@@ -86,31 +86,31 @@ private:
 
 TEST(CommandServer, StartSkipsPortsTakenByOthersAndASecondCopyTakesTheNext)
 {
-    auto [first, second] = TwoTakenPorts();
-    const uint16_t base = first->Port();
+    auto [first, second] = twoTakenPorts();
+    const uint16_t base = first->port();
 
     TcpServer launcher({});
     uint16_t launcherPort = base;
-    ASSERT_TRUE(command::StartOnLoopback(launcher, launcherPort));
+    ASSERT_TRUE(command::startOnLoopback(launcher, launcherPort));
     EXPECT_GE(launcherPort, base + 2);
-    EXPECT_EQ(launcher.BoundPort(), launcherPort);
+    EXPECT_EQ(launcher.boundPort(), launcherPort);
 
     // A second copy of the program counts from the same first port.
     TcpServer otherCopy({});
     uint16_t otherPort = base;
-    ASSERT_TRUE(command::StartOnLoopback(otherCopy, otherPort));
+    ASSERT_TRUE(command::startOnLoopback(otherCopy, otherPort));
     EXPECT_GT(otherPort, launcherPort);
 
     // Loopback only: the same port on any other address is closed.
-    EXPECT_LT(ConnectTo("127.0.0.2", launcherPort), 0);
-    const int fd = ConnectTo(kLoopback, launcherPort);
+    EXPECT_LT(connectTo("127.0.0.2", launcherPort), 0);
+    const int fd = connectTo(kLoopback, launcherPort);
     EXPECT_GE(fd, 0);
     ::close(fd);
 
     // A stopped server starts again from the port its counter reached.
-    launcher.SetActive(false);
-    ASSERT_TRUE(command::StartOnLoopback(launcher, launcherPort));
-    EXPECT_EQ(launcher.BoundPort(), launcherPort);
+    launcher.setActive(false);
+    ASSERT_TRUE(command::startOnLoopback(launcher, launcherPort));
+    EXPECT_EQ(launcher.boundPort(), launcherPort);
 }
 
 TEST(CommandServer, AnExhaustedSearchLeavesTheServerInactiveAtTheLastPort)
@@ -123,52 +123,52 @@ TEST(CommandServer, AnExhaustedSearchLeavesTheServerInactiveAtTheLastPort)
     }
     TcpServer server({});
     uint16_t port = 65535;
-    EXPECT_FALSE(command::StartOnLoopback(server, port));
+    EXPECT_FALSE(command::startOnLoopback(server, port));
     EXPECT_EQ(port, 65535);
-    EXPECT_FALSE(server.Active());
+    EXPECT_FALSE(server.isActive());
 }
 
 TEST(CommandServer, TheGameServerRefusesASecondConnectionSilently)
 {
     CommandServer game(command::ServerRole::Game, 1);
     Client first(game.port);
-    first.Send(Command(u"check"));
-    EXPECT_EQ(first.Receive(7), "count:1");
+    first.send(command(u"check"));
+    EXPECT_EQ(first.receive(7), "count:1");
 
     Client second(game.port);
-    EXPECT_TRUE(second.ClosedByServer());
-    first.Send(Command(u"check"));
-    EXPECT_EQ(first.Receive(7), "count:1");
-    EXPECT_EQ(game.lines.Count("connect"), 1u);
+    EXPECT_TRUE(second.closedByServer());
+    first.send(command(u"check"));
+    EXPECT_EQ(first.receive(7), "count:1");
+    EXPECT_EQ(game.lines.count("connect"), 1u);
 }
 
 TEST(CommandServer, AStopClosesEveryConnectionOnce)
 {
     CommandServer launcher(command::ServerRole::Launcher);
     Client a(launcher.port), b(launcher.port), c(launcher.port);
-    ASSERT_TRUE(WaitUntil([&] { return ListSize(*launcher.server) == 3; }));
-    c.Send(Command(u"check"));
-    EXPECT_EQ(c.Receive(7), "count:3");
+    ASSERT_TRUE(waitUntil([&] { return listSize(*launcher.server) == 3; }));
+    c.send(command(u"check"));
+    EXPECT_EQ(c.receive(7), "count:3");
 
-    launcher.Stop();
+    launcher.stop();
     for (Client* client : {&a, &b, &c})
-        EXPECT_TRUE(client->ClosedByServer());
-    EXPECT_FALSE(launcher.server->Active());
-    const auto lines = launcher.lines.Entries();
+        EXPECT_TRUE(client->closedByServer());
+    EXPECT_FALSE(launcher.server->isActive());
+    const auto lines = launcher.lines.entries();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("TCP Disconnected：", 0) == 0; }),
               3);
-    EXPECT_LT(ConnectTo(kLoopback, launcher.port), 0);
+    EXPECT_LT(connectTo(kLoopback, launcher.port), 0);
 }
 
 TEST(CommandServer, AFailedRequestWritesTheDisconnectLineBeforeTheExceptionLine)
 {
     CommandServer launcher(command::ServerRole::Launcher);
     Client client(launcher.port);
-    client.Send("x");
-    EXPECT_TRUE(client.ClosedByServer());
-    ASSERT_TRUE(WaitUntil([&] { return launcher.lines.Entries().size() >= 3; }));
-    const auto lines = launcher.lines.Entries();
+    client.send("x");
+    EXPECT_TRUE(client.closedByServer());
+    ASSERT_TRUE(waitUntil([&] { return launcher.lines.entries().size() >= 3; }));
+    const auto lines = launcher.lines.entries();
     EXPECT_EQ(lines[0], "connect");
     EXPECT_EQ(lines[1].rfind("TCP Disconnected：", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], "TCPServer异常：No mapping for the Unicode character exists in the target multi-byte code page");
@@ -194,14 +194,14 @@ TEST(CommandServer, JumpToHandsTheWindowOnlyWebAddresses)
     for (const Case& c : cases) {
         CommandServer launcher(command::ServerRole::Launcher);
         Client client(launcher.port);
-        client.Send(Command(command::JoinFields({u"jumpto", c.field})));
+        client.send(command(command::joinFields({u"jumpto", c.field})));
         if (c.navigatesTo) {
-            ASSERT_TRUE(launcher.commands.WaitForCount(*c.navigatesTo, 1)) << *c.navigatesTo;
+            ASSERT_TRUE(launcher.commands.waitForCount(*c.navigatesTo, 1)) << *c.navigatesTo;
         } else {
-            EXPECT_TRUE(client.ClosedByServer());
-            ASSERT_TRUE(WaitUntil([&] { return launcher.lines.Entries().size() >= 3; }));
-            EXPECT_EQ(launcher.lines.Entries()[2].rfind("TCPServer异常：jumpto refused", 0), 0u);
-            EXPECT_TRUE(launcher.commands.Entries().empty());
+            EXPECT_TRUE(client.closedByServer());
+            ASSERT_TRUE(waitUntil([&] { return launcher.lines.entries().size() >= 3; }));
+            EXPECT_EQ(launcher.lines.entries()[2].rfind("TCPServer异常：jumpto refused", 0), 0u);
+            EXPECT_TRUE(launcher.commands.entries().empty());
         }
     }
 }
@@ -210,10 +210,10 @@ TEST(CommandServer, ShowTipReachesTheGameWindowAndKeepsTheConnection)
 {
     CommandServer game(command::ServerRole::Game, 1);
     Client client(game.port);
-    client.Send(Command(u"showTip#\"Two words\"#text#2"));
-    ASSERT_TRUE(game.commands.WaitForCount("balloon 2", 1));
-    client.Send(Command(u"check"));
-    EXPECT_EQ(client.Receive(7), "count:1");
+    client.send(command(u"showTip#\"Two words\"#text#2"));
+    ASSERT_TRUE(game.commands.waitForCount("balloon 2", 1));
+    client.send(command(u"check"));
+    EXPECT_EQ(client.receive(7), "count:1");
 }
 
 }

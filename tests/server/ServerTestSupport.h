@@ -33,7 +33,7 @@ inline constexpr auto kWait = std::chrono::seconds(10);
 inline const char* const kLoopback = "127.0.0.1";
 
 template <class Predicate>
-inline bool WaitUntil(Predicate predicate)
+inline bool waitUntil(Predicate predicate)
 {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     while (!predicate()) {
@@ -44,7 +44,7 @@ inline bool WaitUntil(Predicate predicate)
     return true;
 }
 
-inline size_t CountEntries(const char* directory)
+inline size_t countEntries(const char* directory)
 {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
@@ -52,12 +52,12 @@ inline size_t CountEntries(const char* directory)
     return count;
 }
 
-inline size_t OpenFds() { return CountEntries("/proc/self/fd"); }
-inline size_t Threads() { return CountEntries("/proc/self/task"); }
+inline size_t openFds() { return countEntries("/proc/self/fd"); }
+inline size_t threads() { return countEntries("/proc/self/task"); }
 
 // Connects a fresh socket; returns it, or -errno when the connect fails. A
 // receive buffer size other than 0 is fixed before connecting.
-inline int ConnectTo(const char* ip, uint16_t port, int receiveBuffer = 0)
+inline int connectTo(const char* ip, uint16_t port, int receiveBuffer = 0)
 {
     const bool v6 = std::string(ip).find(':') != std::string::npos;
     const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -91,20 +91,20 @@ inline int ConnectTo(const char* ip, uint16_t port, int receiveBuffer = 0)
 class Client final {
 public:
     explicit Client(uint16_t port, int receiveBuffer = 0)
-        : fd_(ConnectTo(kLoopback, port, receiveBuffer))
+        : m_fd(connectTo(kLoopback, port, receiveBuffer))
     {
-        if (fd_ < 0)
-            throw std::system_error(-fd_, std::generic_category(), "connect");
+        if (m_fd < 0)
+            throw std::system_error(-m_fd, std::generic_category(), "connect");
     }
-    ~Client() { Close(); }
+    ~Client() { close(); }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    void Send(std::string_view bytes)
+    void send(std::string_view bytes)
     {
         size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n < 0)
                 throw std::system_error(errno, std::generic_category(), "send");
             sent += static_cast<size_t>(n);
@@ -112,13 +112,13 @@ public:
     }
 
     // Up to n bytes: fewer when the server closes or the wait runs out.
-    std::string Receive(size_t n)
+    std::string receive(size_t n)
     {
         std::string bytes;
         const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (bytes.size() < n && WaitReadable(deadline)) {
+        while (bytes.size() < n && waitReadable(deadline)) {
             char buffer[65536];
-            const ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, n - bytes.size()), 0);
+            const ssize_t got = ::recv(m_fd, buffer, std::min(sizeof buffer, n - bytes.size()), 0);
             if (got <= 0)
                 break;
             bytes.append(buffer, static_cast<size_t>(got));
@@ -127,99 +127,99 @@ public:
     }
 
     // True when the server closed the connection without sending anything.
-    bool ClosedByServer()
+    bool closedByServer()
     {
-        if (!WaitReadable(std::chrono::steady_clock::now() + kWait))
+        if (!waitReadable(std::chrono::steady_clock::now() + kWait))
             return false;
         char byte;
-        const ssize_t got = ::recv(fd_, &byte, 1, 0);
+        const ssize_t got = ::recv(m_fd, &byte, 1, 0);
         return got == 0 || (got < 0 && errno == ECONNRESET);
     }
 
     // True once everything sent has reached the server's receive queue.
-    bool AllSentArrived() const
+    bool allSentArrived() const
     {
-        return WaitUntil([this] {
+        return waitUntil([this] {
             int unacknowledged = 0;
-            return ::ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+            return ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
         });
     }
 
-    size_t Pending() const
+    size_t pending() const
     {
         int pending = 0;
-        ::ioctl(fd_, FIONREAD, &pending);
+        ::ioctl(m_fd, FIONREAD, &pending);
         return static_cast<size_t>(pending);
     }
 
-    void Close()
+    void close()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
     }
 
 private:
-    bool WaitReadable(std::chrono::steady_clock::time_point deadline)
+    bool waitReadable(std::chrono::steady_clock::time_point deadline)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         return left.count() > 0 && ::poll(&p, 1, static_cast<int>(left.count())) > 0;
     }
 
-    int fd_;
+    int m_fd;
 };
 
 // What the server's events reported, in order, from whichever thread.
 class Recorder final {
 public:
-    void Add(std::string entry)
+    void add(std::string entry)
     {
         {
-            std::lock_guard lock(mutex_);
-            entries_.push_back(std::move(entry));
+            std::lock_guard lock(m_mutex);
+            m_entries.push_back(std::move(entry));
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 
-    std::vector<std::string> Entries() const
+    std::vector<std::string> entries() const
     {
-        std::lock_guard lock(mutex_);
-        return entries_;
+        std::lock_guard lock(m_mutex);
+        return m_entries;
     }
 
-    size_t Count(const std::string& entry) const
+    size_t count(const std::string& entry) const
     {
-        std::lock_guard lock(mutex_);
-        return static_cast<size_t>(std::count(entries_.begin(), entries_.end(), entry));
+        std::lock_guard lock(m_mutex);
+        return static_cast<size_t>(std::count(m_entries.begin(), m_entries.end(), entry));
     }
 
-    bool WaitForCount(const std::string& entry, size_t count)
+    bool waitForCount(const std::string& entry, size_t count)
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kWait, [&] {
-            return static_cast<size_t>(std::count(entries_.begin(), entries_.end(), entry)) >= count;
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, kWait, [&] {
+            return static_cast<size_t>(std::count(m_entries.begin(), m_entries.end(), entry)) >= count;
         });
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> entries_;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_entries;
 };
 
-inline uint16_t StartOnFreePort(TcpServer& server)
+inline uint16_t startOnFreePort(TcpServer& server)
 {
-    server.SetBinding(kLoopback, 0);
-    server.SetActive(true);
-    return server.BoundPort();
+    server.setBinding(kLoopback, 0);
+    server.setActive(true);
+    return server.boundPort();
 }
 
-inline size_t ListSize(TcpServer& server)
+inline size_t listSize(TcpServer& server)
 {
-    const size_t size = server.LockList().size();
-    server.UnlockList();
+    const size_t size = server.lockList().size();
+    server.unlockList();
     return size;
 }
 
@@ -227,29 +227,29 @@ inline size_t ListSize(TcpServer& server)
 class ForeignListener final {
 public:
     explicit ForeignListener(uint16_t port)
-        : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+        : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         const int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
         socklen_t length = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) < 0 || ::listen(fd_, 4) < 0
-            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) < 0)
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) < 0 || ::listen(m_fd, 4) < 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) < 0)
             throw std::system_error(errno, std::generic_category(), "foreign listener");
-        port_ = ntohs(address.sin_port);
+        m_port = ntohs(address.sin_port);
     }
-    ~ForeignListener() { ::close(fd_); }
+    ~ForeignListener() { ::close(m_fd); }
     ForeignListener(const ForeignListener&) = delete;
     ForeignListener& operator=(const ForeignListener&) = delete;
 
-    uint16_t Port() const { return port_; }
+    uint16_t port() const { return m_port; }
 
 private:
-    int fd_;
-    uint16_t port_ = 0;
+    int m_fd;
+    uint16_t m_port = 0;
 };
 
 }

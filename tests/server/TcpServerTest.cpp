@@ -38,113 +38,113 @@ using namespace std::chrono_literals;
 // A handler that must not go on until the test lets it.
 class Gate final {
 public:
-    void Open() { promise_.set_value(); }
-    bool Wait() { return future_.wait_for(kWait) == std::future_status::ready; }
+    void open() { m_promise.set_value(); }
+    bool wait() { return m_future.wait_for(kWait) == std::future_status::ready; }
 
 private:
-    std::promise<void> promise_;
-    std::shared_future<void> future_ = promise_.get_future().share();
+    std::promise<void> m_promise;
+    std::shared_future<void> m_future = m_promise.get_future().share();
 };
 
-void Echo(TcpConnection& connection)
+void echo(TcpConnection& connection)
 {
-    const size_t n = connection.InputSize();
+    const size_t n = connection.inputSize();
     if (n == 0)
         return;
-    connection.Write(connection.Read(n));
-    connection.Flush();
+    connection.write(connection.read(n));
+    connection.flush();
 }
 
 // Every event recorded under a plain name; the execute handler is the test's.
-TcpServer::Events RecordedEvents(Recorder& recorder,
-                                 std::function<void(TcpConnection&)> execute = Echo)
+TcpServer::Events recordedEvents(Recorder& recorder,
+                                 std::function<void(TcpConnection&)> execute = echo)
 {
     TcpServer::Events events;
-    events.onConnect = [&recorder](TcpConnection&) { recorder.Add("connect"); };
-    events.onDisconnect = [&recorder](TcpConnection&) { recorder.Add("disconnect"); };
+    events.onConnect = [&recorder](TcpConnection&) { recorder.add("connect"); };
+    events.onDisconnect = [&recorder](TcpConnection&) { recorder.add("disconnect"); };
     events.onExecute = std::move(execute);
     events.onException = [&recorder](TcpConnection&, const std::exception& e) {
-        recorder.Add(std::string("exception:") + e.what());
+        recorder.add(std::string("exception:") + e.what());
     };
     events.onListenException = [&recorder](const std::string& message) {
-        recorder.Add("listen:" + message);
+        recorder.add("listen:" + message);
     };
     return events;
 }
 
-size_t StopAsTheWindowsDo(TcpServer& server)
+size_t stopAsTheWindowsDo(TcpServer& server)
 {
-    const size_t dropped = ListSize(server);
-    command::DropConnections(server);
-    server.SetActive(false);
+    const size_t dropped = listSize(server);
+    command::dropConnections(server);
+    server.setActive(false);
     return dropped;
 }
 
 TEST(TcpServer, BindingATakenPortThrowsAndLeavesTheServerInactive)
 {
     auto other = std::make_unique<ForeignListener>(0);
-    const uint16_t port = other->Port();
+    const uint16_t port = other->port();
     TcpServer server({});
-    server.SetBinding(kLoopback, port);
-    const size_t fdsBefore = OpenFds();
+    server.setBinding(kLoopback, port);
+    const size_t fdsBefore = openFds();
     try {
-        server.SetActive(true);
+        server.setActive(true);
         FAIL() << "bound a port that another socket listens on";
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code(), std::errc::address_in_use);
     }
-    EXPECT_FALSE(server.Active());
-    EXPECT_EQ(server.BoundPort(), 0);
-    EXPECT_EQ(OpenFds(), fdsBefore);
+    EXPECT_FALSE(server.isActive());
+    EXPECT_EQ(server.boundPort(), 0);
+    EXPECT_EQ(openFds(), fdsBefore);
 
     // Once the port is free the same server starts there, and then holds it
     // against a second server.
     other.reset();
-    server.SetActive(true);
-    EXPECT_TRUE(server.Active());
-    EXPECT_EQ(server.BoundPort(), port);
+    server.setActive(true);
+    EXPECT_TRUE(server.isActive());
+    EXPECT_EQ(server.boundPort(), port);
     TcpServer second({});
-    second.SetBinding(kLoopback, port);
-    EXPECT_THROW(second.SetActive(true), std::system_error);
-    EXPECT_FALSE(second.Active());
+    second.setBinding(kLoopback, port);
+    EXPECT_THROW(second.setActive(true), std::system_error);
+    EXPECT_FALSE(second.isActive());
 }
 
 TEST(TcpServer, RestartsOnItsPortWhileTheLastRunsConnectionsLinger)
 {
-    TcpServer server({.onExecute = Echo});
-    const uint16_t port = StartOnFreePort(server);
+    TcpServer server({.onExecute = echo});
+    const uint16_t port = startOnFreePort(server);
     {
         Client client(port);
-        client.Send("x");
-        ASSERT_EQ(client.Receive(1), "x");
-        server.SetActive(false);
-        EXPECT_TRUE(client.ClosedByServer());
+        client.send("x");
+        ASSERT_EQ(client.receive(1), "x");
+        server.setActive(false);
+        EXPECT_TRUE(client.closedByServer());
     }
     // The server closed first, so its side of that connection now waits in
     // TIME_WAIT on the port.
-    server.SetBinding(kLoopback, port);
-    ASSERT_NO_THROW(server.SetActive(true));
+    server.setBinding(kLoopback, port);
+    ASSERT_NO_THROW(server.setActive(true));
     Client client(port);
-    client.Send("y");
-    EXPECT_EQ(client.Receive(1), "y");
+    client.send("y");
+    EXPECT_EQ(client.receive(1), "y");
 }
 
 TEST(TcpServer, ExecuteRunsOnceForEachArrival)
 {
     Recorder requests;
     TcpServer server({.onExecute = [&](TcpConnection& connection) {
-        const std::string request = connection.Read(connection.InputSize());
-        requests.Add(request);
-        connection.Write(request);
-        connection.Flush();
+        const std::string request = connection.read(connection.inputSize());
+        requests.add(request);
+        connection.write(request);
+        connection.flush();
     }});
-    Client client(StartOnFreePort(server));
+    Client client(startOnFreePort(server));
 
-    client.Send("hel");
-    EXPECT_EQ(client.Receive(3), "hel");
-    client.Send("lo");
-    EXPECT_EQ(client.Receive(2), "lo");
-    EXPECT_EQ(requests.Entries(), (std::vector<std::string>{"hel", "lo"}));
+    client.send("hel");
+    EXPECT_EQ(client.receive(3), "hel");
+    client.send("lo");
+    EXPECT_EQ(client.receive(2), "lo");
+    EXPECT_EQ(requests.entries(), (std::vector<std::string>{"hel", "lo"}));
 }
 
 TEST(TcpServer, BytesArrivingWhileTheHandlerRunsFormTheNextRequest)
@@ -152,27 +152,27 @@ TEST(TcpServer, BytesArrivingWhileTheHandlerRunsFormTheNextRequest)
     Recorder requests;
     Gate gate;
     TcpServer server({.onExecute = [&](TcpConnection& connection) {
-        const std::string request = connection.Read(connection.InputSize());
-        requests.Add(request);
+        const std::string request = connection.read(connection.inputSize());
+        requests.add(request);
         if (request == "a")
-            gate.Wait();
+            gate.wait();
     }});
-    Client client(StartOnFreePort(server));
+    Client client(startOnFreePort(server));
 
-    client.Send("a");
-    ASSERT_TRUE(requests.WaitForCount("a", 1));
-    client.Send("b");
-    client.Send("c");
-    ASSERT_TRUE(client.AllSentArrived());
-    gate.Open();
-    ASSERT_TRUE(requests.WaitForCount("bc", 1));
-    EXPECT_EQ(requests.Entries(), (std::vector<std::string>{"a", "bc"}));
+    client.send("a");
+    ASSERT_TRUE(requests.waitForCount("a", 1));
+    client.send("b");
+    client.send("c");
+    ASSERT_TRUE(client.allSentArrived());
+    gate.open();
+    ASSERT_TRUE(requests.waitForCount("bc", 1));
+    EXPECT_EQ(requests.entries(), (std::vector<std::string>{"a", "bc"}));
 }
 
 TEST(TcpServer, LargeRequestsAndRepliesPassWhole)
 {
-    TcpServer server({.onExecute = Echo});
-    Client client(StartOnFreePort(server));
+    TcpServer server({.onExecute = echo});
+    Client client(startOnFreePort(server));
     std::string payload(4 << 20, '\0');
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<char>(i * 7 + i / 251);
@@ -180,12 +180,12 @@ TEST(TcpServer, LargeRequestsAndRepliesPassWhole)
     // Sent from a thread of its own: the echo comes back while we still send.
     std::thread sender([&] {
         try {
-            client.Send(payload);
+            client.send(payload);
         } catch (const std::system_error&) {
             // Shows up as a short echo below.
         }
     });
-    const std::string echoed = client.Receive(payload.size());
+    const std::string echoed = client.receive(payload.size());
     sender.join();
     EXPECT_TRUE(echoed == payload) << "echoed " << echoed.size() << " of " << payload.size() << " bytes";
 }
@@ -193,68 +193,68 @@ TEST(TcpServer, LargeRequestsAndRepliesPassWhole)
 TEST(TcpServer, MaxConnectionsClosesTheSurplusWithoutAnyEvent)
 {
     Recorder events;
-    TcpServer server(RecordedEvents(events));
-    server.SetMaxConnections(1);
-    const uint16_t port = StartOnFreePort(server);
+    TcpServer server(recordedEvents(events));
+    server.setMaxConnections(1);
+    const uint16_t port = startOnFreePort(server);
 
     auto first = std::make_unique<Client>(port);
-    ASSERT_TRUE(events.WaitForCount("connect", 1));
+    ASSERT_TRUE(events.waitForCount("connect", 1));
     Client second(port);
-    EXPECT_TRUE(second.ClosedByServer());
+    EXPECT_TRUE(second.closedByServer());
 
-    first->Send("ping");
-    EXPECT_EQ(first->Receive(4), "ping");
-    EXPECT_EQ(ListSize(server), 1u);
-    EXPECT_EQ(events.Entries(), std::vector<std::string>{"connect"});
+    first->send("ping");
+    EXPECT_EQ(first->receive(4), "ping");
+    EXPECT_EQ(listSize(server), 1u);
+    EXPECT_EQ(events.entries(), std::vector<std::string>{"connect"});
 
     // Once the first has left the list, there is room again.
     first.reset();
-    ASSERT_TRUE(WaitUntil([&] { return ListSize(server) == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return listSize(server) == 0; }));
     Client third(port);
-    third.Send("pong");
-    EXPECT_EQ(third.Receive(4), "pong");
-    EXPECT_EQ(events.Count("connect"), 2u);
+    third.send("pong");
+    EXPECT_EQ(third.receive(4), "pong");
+    EXPECT_EQ(events.count("connect"), 2u);
 }
 
 TEST(TcpServer, StopClosesEveryConnectionOnceAndLeavesNoThreadOrSocket)
 {
-    const size_t fdsBefore = OpenFds();
-    const size_t threadsBefore = Threads();
+    const size_t fdsBefore = openFds();
+    const size_t threadsBefore = threads();
     Recorder events;
-    TcpServer server(RecordedEvents(events));
-    const uint16_t port = StartOnFreePort(server);
+    TcpServer server(recordedEvents(events));
+    const uint16_t port = startOnFreePort(server);
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 3; ++i)
         clients.push_back(std::make_unique<Client>(port));
-    ASSERT_TRUE(events.WaitForCount("connect", 3));
+    ASSERT_TRUE(events.waitForCount("connect", 3));
 
-    EXPECT_EQ(StopAsTheWindowsDo(server), 3u);
-    EXPECT_FALSE(server.Active());
-    EXPECT_EQ(ListSize(server), 0u);
-    EXPECT_EQ(events.Count("disconnect"), 3u);
+    EXPECT_EQ(stopAsTheWindowsDo(server), 3u);
+    EXPECT_FALSE(server.isActive());
+    EXPECT_EQ(listSize(server), 0u);
+    EXPECT_EQ(events.count("disconnect"), 3u);
     for (auto& client : clients)
-        EXPECT_TRUE(client->ClosedByServer());
+        EXPECT_TRUE(client->closedByServer());
 
     clients.clear();
-    EXPECT_EQ(Threads(), threadsBefore);
-    EXPECT_EQ(OpenFds(), fdsBefore);
+    EXPECT_EQ(threads(), threadsBefore);
+    EXPECT_EQ(openFds(), fdsBefore);
 }
 
 TEST(TcpServer, StopEndsAHandlerBlockedSendingToAPeerThatDoesNotRead)
 {
     Recorder events;
-    TcpServer server(RecordedEvents(events, [](TcpConnection& connection) {
-        connection.ClearInput();
+    TcpServer server(recordedEvents(events, [](TcpConnection& connection) {
+        connection.clearInput();
         // Far more than the socket buffers of both ends hold.
-        connection.Write(std::string(16 << 20, 'x'));
-        connection.Flush();
+        connection.write(std::string(16 << 20, 'x'));
+        connection.flush();
     }));
-    Client client(StartOnFreePort(server), 4096);
-    client.Send("go");
-    ASSERT_TRUE(WaitUntil([&] { return client.Pending() > 0; }));
+    Client client(startOnFreePort(server), 4096);
+    client.send("go");
+    ASSERT_TRUE(waitUntil([&] { return client.pending() > 0; }));
 
-    StopAsTheWindowsDo(server);
-    const auto entries = events.Entries();
+    stopAsTheWindowsDo(server);
+    const auto entries = events.entries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1], "disconnect");
     EXPECT_EQ(entries[2].rfind("exception:", 0), 0u) << entries[2];
@@ -265,23 +265,23 @@ TEST(TcpServer, ARequestArrivingDuringAStopIsNotRead)
     Recorder requests;
     Gate gate;
     TcpServer server({.onExecute = [&](TcpConnection& connection) {
-        requests.Add(connection.Read(connection.InputSize()));
-        gate.Wait();
+        requests.add(connection.read(connection.inputSize()));
+        gate.wait();
     }});
-    Client client(StartOnFreePort(server));
-    client.Send("first");
-    ASSERT_TRUE(requests.WaitForCount("first", 1));
-    client.Send("second");
-    ASSERT_TRUE(client.AllSentArrived());
+    Client client(startOnFreePort(server));
+    client.send("first");
+    ASSERT_TRUE(requests.waitForCount("first", 1));
+    client.send("second");
+    ASSERT_TRUE(client.allSentArrived());
 
     // The connections are dropped while the handler is still busy with the
     // first request; the second, already on its way, is never read.
-    EXPECT_EQ(ListSize(server), 1u);
-    command::DropConnections(server);
-    gate.Open();
-    server.SetActive(false);
-    EXPECT_EQ(requests.Entries(), std::vector<std::string>{"first"});
-    EXPECT_TRUE(client.ClosedByServer());
+    EXPECT_EQ(listSize(server), 1u);
+    command::dropConnections(server);
+    gate.open();
+    server.setActive(false);
+    EXPECT_EQ(requests.entries(), std::vector<std::string>{"first"});
+    EXPECT_TRUE(client.closedByServer());
 }
 
 TEST(TcpServer, AnExceptionFromExecuteIsReportedAfterTheDisconnect)
@@ -300,54 +300,54 @@ TEST(TcpServer, AnExceptionFromExecuteIsReportedAfterTheDisconnect)
         SCOPED_TRACE(c.name);
         Recorder events;
         TcpServer* self = nullptr;
-        TcpServer::Events handlers = RecordedEvents(events, [&](TcpConnection& connection) {
-            if (connection.Read(connection.InputSize()) == "fail")
+        TcpServer::Events handlers = recordedEvents(events, [&](TcpConnection& connection) {
+            if (connection.read(connection.inputSize()) == "fail")
                 c.fail();
-            connection.Write("ok");
-            connection.Flush();
+            connection.write("ok");
+            connection.flush();
         });
         handlers.onException = [&](TcpConnection&, const std::exception& e) {
-            events.Add(std::string("exception:") + e.what() + " listed:" + std::to_string(ListSize(*self)));
+            events.add(std::string("exception:") + e.what() + " listed:" + std::to_string(listSize(*self)));
         };
         TcpServer server(std::move(handlers));
         self = &server;
-        const uint16_t port = StartOnFreePort(server);
+        const uint16_t port = startOnFreePort(server);
 
         Client failing(port);
-        failing.Send("fail");
-        EXPECT_TRUE(failing.ClosedByServer());
-        ASSERT_TRUE(events.WaitForCount("exception:" + c.message + " listed:0", 1));
-        EXPECT_EQ(events.Entries(), (std::vector<std::string>{"connect", "disconnect",
+        failing.send("fail");
+        EXPECT_TRUE(failing.closedByServer());
+        ASSERT_TRUE(events.waitForCount("exception:" + c.message + " listed:0", 1));
+        EXPECT_EQ(events.entries(), (std::vector<std::string>{"connect", "disconnect",
                                                                "exception:" + c.message + " listed:0"}));
 
         // The server and its other connections go on.
         Client next(port);
-        next.Send("hi");
-        EXPECT_EQ(next.Receive(2), "ok");
+        next.send("hi");
+        EXPECT_EQ(next.receive(2), "ok");
     }
 }
 
 TEST(TcpServer, AThreadThatCannotStartClosesItsConnectionAndServingGoesOn)
 {
     Recorder events;
-    TcpServer server(RecordedEvents(events));
+    TcpServer server(recordedEvents(events));
     std::atomic<int> starts{0};
-    server.SetThreadStarter([&starts](std::function<void()> body) {
+    server.setThreadStarter([&starts](std::function<void()> body) {
         if (starts++ == 0)
             throw std::system_error(EAGAIN, std::generic_category());
         return std::thread(std::move(body));
     });
-    const uint16_t port = StartOnFreePort(server);
+    const uint16_t port = startOnFreePort(server);
 
     Client refused(port);
-    EXPECT_TRUE(refused.ClosedByServer());
+    EXPECT_TRUE(refused.closedByServer());
     const std::string report = "listen:" + std::generic_category().message(EAGAIN);
-    ASSERT_TRUE(events.WaitForCount(report, 1));
+    ASSERT_TRUE(events.waitForCount(report, 1));
 
     Client served(port);
-    served.Send("still here");
-    EXPECT_EQ(served.Receive(10), "still here");
-    EXPECT_EQ(events.Entries(), (std::vector<std::string>{report, "connect"}));
+    served.send("still here");
+    EXPECT_EQ(served.receive(10), "still here");
+    EXPECT_EQ(events.entries(), (std::vector<std::string>{report, "connect"}));
 }
 
 // Lowers the descriptor limit so that the process has no descriptor left.
@@ -355,32 +355,32 @@ class DescriptorsExhausted final {
 public:
     DescriptorsExhausted()
     {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
         // Every number below the lowest free one is in use; taking that one
         // too and setting the limit just above it leaves none.
-        spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(spare_ + 1);
+        m_spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(m_spare + 1);
         ::setrlimit(RLIMIT_NOFILE, &lowered);
     }
     ~DescriptorsExhausted()
     {
-        ::setrlimit(RLIMIT_NOFILE, &saved_);
-        ::close(spare_);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+        ::close(m_spare);
     }
     DescriptorsExhausted(const DescriptorsExhausted&) = delete;
     DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
 
 private:
-    rlimit saved_{};
-    int spare_ = -1;
+    rlimit m_saved{};
+    int m_spare = -1;
 };
 
 TEST(TcpServer, AnAcceptFailureIsReportedAndListeningGoesOn)
 {
     Recorder events;
-    TcpServer server(RecordedEvents(events));
-    const uint16_t port = StartOnFreePort(server);
+    TcpServer server(recordedEvents(events));
+    const uint16_t port = startOnFreePort(server);
     // The client's socket exists before the descriptors run out; connecting
     // needs no new one, accepting does.
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -393,11 +393,11 @@ TEST(TcpServer, AnAcceptFailureIsReportedAndListeningGoesOn)
     {
         DescriptorsExhausted exhausted;
         ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_TRUE(events.WaitForCount(report, 1));
-        EXPECT_EQ(events.Count("connect"), 0u);
+        ASSERT_TRUE(events.waitForCount(report, 1));
+        EXPECT_EQ(events.count("connect"), 0u);
     }
     // With descriptors free again, the waiting connection is taken and served.
-    ASSERT_TRUE(events.WaitForCount("connect", 1));
+    ASSERT_TRUE(events.waitForCount("connect", 1));
     ASSERT_EQ(::send(client, "back", 4, MSG_NOSIGNAL), 4);
     char reply[4];
     EXPECT_EQ(::recv(client, reply, sizeof reply, MSG_WAITALL), 4);
@@ -407,8 +407,8 @@ TEST(TcpServer, AnAcceptFailureIsReportedAndListeningGoesOn)
 
 TEST(TcpServer, ListensOnlyOnItsBindingAddress)
 {
-    TcpServer server({.onExecute = Echo});
-    const uint16_t port = StartOnFreePort(server);
+    TcpServer server({.onExecute = echo});
+    const uint16_t port = startOnFreePort(server);
 
     // Other loopback addresses, IPv6 loopback, and the host's own addresses
     // on its network interfaces.
@@ -425,12 +425,12 @@ TEST(TcpServer, ListensOnlyOnItsBindingAddress)
     ::freeifaddrs(interfaces);
 
     for (const std::string& ip : elsewhere) {
-        const int result = ConnectTo(ip.c_str(), port);
+        const int result = connectTo(ip.c_str(), port);
         EXPECT_LT(result, 0) << ip << " accepted a connection";
         if (result >= 0)
             ::close(result);
     }
-    const int loopback = ConnectTo(kLoopback, port);
+    const int loopback = connectTo(kLoopback, port);
     EXPECT_GE(loopback, 0);
     ::close(loopback);
 }
@@ -445,14 +445,14 @@ TEST(TcpServer, ManyShortConnectionsLeaveNoFinishedThreadsBehind)
         return 0ull;
     };
     Recorder events;
-    TcpServer server(RecordedEvents(events));
-    const uint16_t port = StartOnFreePort(server);
+    TcpServer server(recordedEvents(events));
+    const uint16_t port = startOnFreePort(server);
     constexpr size_t kConnections = 300;
     const auto sizeBefore = virtualSize();
 
     for (size_t i = 0; i < kConnections; ++i)
-        Client(port).Close();
-    ASSERT_TRUE(events.WaitForCount("disconnect", kConnections));
+        Client(port).close();
+    ASSERT_TRUE(events.waitForCount("disconnect", kConnections));
 
     // A finished thread that nobody joined keeps its whole stack mapped; the
     // stacks of joined ones are reused.

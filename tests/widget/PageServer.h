@@ -14,20 +14,20 @@ public:
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
         m_server.listen(QHostAddress::LocalHost);
     }
 
-    QByteArray Url(const QByteArray& path) const
+    QByteArray url(const QByteArray& path) const
     {
         return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
     }
 
 private:
-    void Answer(QTcpSocket* socket)
+    void answer(QTcpSocket* socket)
     {
         QByteArray& request = m_requests[socket];
         request += socket->readAll();

@@ -1,6 +1,6 @@
 #include "PageServer.h"
-#include "app/BrowserProfile.h"
-#include "app/WebBrowser.h"
+#include "browser/BrowserProfile.h"
+#include "browser/WebBrowser.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -19,7 +19,7 @@ private slots:
         browser = std::make_unique<WebBrowser>();
         browser->resize(400, 300);
         browser->show();
-        completed = std::make_unique<QSignalSpy>(browser.get(), &WebBrowser::NavigateComplete2);
+        completed = std::make_unique<QSignalSpy>(browser.get(), &WebBrowser::navigated);
     }
 
     void cleanup()
@@ -30,15 +30,15 @@ private slots:
 
     void reportsTheTopDocumentAndEachFrame()
     {
-        QSignalSpy documents(browser.get(), &WebBrowser::DocumentComplete);
-        const QString top = Url(QStringLiteral("top.html"));
-        browser->Navigate(top);
-        QTRY_VERIFY_WITH_TIMEOUT(Addresses().contains(Url(QStringLiteral("frame.html"))), 20000);
-        QCOMPARE(Addresses().first(), top);
+        QSignalSpy documents(browser.get(), &WebBrowser::documentLoaded);
+        const QString top = url(QStringLiteral("top.html"));
+        browser->navigate(top);
+        QTRY_VERIFY_WITH_TIMEOUT(addresses().contains(url(QStringLiteral("frame.html"))), 20000);
+        QCOMPARE(addresses().first(), top);
         QTRY_VERIFY_WITH_TIMEOUT(documents.count() >= 2, 20000);
-        QCOMPARE(browser->LocationURL(), top);
-        QTRY_COMPARE_WITH_TIMEOUT(browser->Title(), QStringLiteral("Top page"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!browser->Busy(), 20000);
+        QCOMPARE(browser->location(), top);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Top page"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 20000);
     }
 
     void reportsThePagesHandOffTextExactly_data()
@@ -55,54 +55,54 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QString, reported);
-        browser->Navigate(Url(page));
-        QTRY_VERIFY_WITH_TIMEOUT(Addresses().contains(reported), 20000);
+        browser->navigate(url(page));
+        QTRY_VERIFY_WITH_TIMEOUT(addresses().contains(reported), 20000);
     }
 
     void hostNavigationToTextTheEngineCannotHoldCompletesWithThatText()
     {
         const QString handOff = QStringLiteral("client://loadgame|http://game.example/playgame_2.html");
-        browser->Navigate(handOff);
-        QTRY_COMPARE_WITH_TIMEOUT(Addresses(), QStringList{handOff}, 20000);
-        QCOMPARE(browser->LocationURL(), handOff);
+        browser->navigate(handOff);
+        QTRY_COMPARE_WITH_TIMEOUT(addresses(), QStringList{handOff}, 20000);
+        QCOMPARE(browser->location(), handOff);
     }
 
     void blankPageCompletesBeforeWhatIsAskedAfterIt()
     {
-        browser->Navigate(QStringLiteral("about:blank"));
-        browser->Navigate(Url(QStringLiteral("frame.html")));
-        QTRY_COMPARE_WITH_TIMEOUT(Addresses(), (QStringList{QStringLiteral("about:blank"), Url(QStringLiteral("frame.html"))}), 20000);
+        browser->navigate(QStringLiteral("about:blank"));
+        browser->navigate(url(QStringLiteral("frame.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(addresses(), (QStringList{QStringLiteral("about:blank"), url(QStringLiteral("frame.html"))}), 20000);
     }
 
     void stopLeavesAPendingBlankPageToComplete()
     {
-        browser->Navigate(Url(QStringLiteral("top.html")));
-        QTRY_VERIFY_WITH_TIMEOUT(Addresses().contains(Url(QStringLiteral("top.html"))), 20000);
-        browser->Navigate(QStringLiteral("about:blank"));
-        browser->Stop();
-        QTRY_COMPARE_WITH_TIMEOUT(browser->LocationURL(), QStringLiteral("about:blank"), 20000);
+        browser->navigate(url(QStringLiteral("top.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(addresses().contains(url(QStringLiteral("top.html"))), 20000);
+        browser->navigate(QStringLiteral("about:blank"));
+        browser->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->location(), QStringLiteral("about:blank"), 20000);
     }
 
     void scriptsRunInTheCurrentDocument()
     {
-        browser->Navigate(Url(QStringLiteral("frame.html")));
-        QTRY_VERIFY_WITH_TIMEOUT(!Addresses().isEmpty(), 20000);
-        browser->ExecScript(QStringLiteral("document.title = 'Changed';"));
-        QTRY_COMPARE_WITH_TIMEOUT(browser->Title(), QStringLiteral("Changed"), 20000);
+        browser->navigate(url(QStringLiteral("frame.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(!addresses().isEmpty(), 20000);
+        browser->runScript(QStringLiteral("document.title = 'Changed';"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("Changed"), 20000);
     }
 
     void cleanupTestCase()
     {
-        BrowserProfile::Release();
+        BrowserProfile::release();
     }
 
 private:
-    QString Url(const QString& name) const
+    QString url(const QString& name) const
     {
-        return QString::fromLatin1(server.Url("/" + name.toLatin1()));
+        return QString::fromLatin1(server.url("/" + name.toLatin1()));
     }
 
-    QStringList Addresses() const
+    QStringList addresses() const
     {
         QStringList addresses;
         for (const QList<QVariant>& signal : *completed)
@@ -127,7 +127,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    BrowserProfile::RegisterSchemes();
+    BrowserProfile::registerSchemes();
     QApplication app(argc, argv);
     WebBrowserTest test;
     return QTest::qExec(&test, argc, argv);

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view EchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
 
 // Commands travel as UTF-16LE.
-std::string Utf16Le(std::u16string_view text)
+std::string utf16Le(std::u16string_view text)
 {
     std::string bytes;
     for (const char16_t unit : text) {
@@ -27,30 +27,30 @@ std::string Utf16Le(std::u16string_view text)
 }
 
 // A connection count that must not be asked for.
-int NoCount()
+int noCount()
 {
     ADD_FAILURE() << "connection count read";
     return 0;
 }
 
-Outcome Handle(std::string_view request, ServerRole role = ServerRole::Launcher,
-               std::function<int()> count = NoCount)
+Outcome handle(std::string_view request, ServerRole role = ServerRole::Launcher,
+               std::function<int()> count = noCount)
 {
-    return command::HandleRequest(request, role, count);
+    return command::handleRequest(request, role, count);
 }
 
 // The failure message of a request, or nothing when it succeeds.
-std::optional<std::string> Failure(std::string_view request, ServerRole role)
+std::optional<std::string> failure(std::string_view request, ServerRole role)
 {
     try {
-        Handle(request, role);
+        handle(request, role);
         return std::nullopt;
     } catch (const command::RequestError& e) {
         return std::string(e.what());
     }
 }
 
-void ExpectEcho(const Outcome& outcome, std::string_view echoed)
+void expectEcho(const Outcome& outcome, std::string_view echoed)
 {
     EXPECT_EQ(outcome.action, Outcome::Action::Reply);
     EXPECT_EQ(outcome.reply, std::string(EchoPrefix) + std::string(echoed));
@@ -62,7 +62,7 @@ TEST(PolicyRequest, GetsThePolicyAndClose)
                                      " \r\n<policy-file-request/>\0\r\n"sv, "\0\t<policy-file-request/>  \0\0"sv}) {
         SCOPED_TRACE(std::string(request));
         for (ServerRole role : {ServerRole::Launcher, ServerRole::Game}) {
-            const Outcome outcome = Handle(request, role);
+            const Outcome outcome = handle(request, role);
             EXPECT_EQ(outcome.action, Outcome::Action::PolicyReplyAndClose);
             EXPECT_EQ(outcome.reply, command::PolicyReply);
         }
@@ -71,7 +71,7 @@ TEST(PolicyRequest, GetsThePolicyAndClose)
 
 TEST(PolicyRequest, ReplyIs112BytesWithoutNul)
 {
-    const Outcome outcome = Handle("<policy-file-request/>\0"sv);
+    const Outcome outcome = handle("<policy-file-request/>\0"sv);
     EXPECT_EQ(outcome.reply.size(), 112u);
     EXPECT_EQ(outcome.reply.find('\0'), std::string::npos);
     EXPECT_TRUE(outcome.reply.starts_with("<?xml version=\"1.0\" ?> <cross-domain-policy> "));
@@ -84,20 +84,20 @@ TEST(PolicyRequest, OtherTextsAreCommands)
     for (std::string_view request : {"<POLICY-FILE-REQUEST/>\0"sv, "<policy-file-request/>x"sv,
                                      "<policy file-request/>"sv}) {
         SCOPED_TRACE(std::string(request));
-        const Outcome outcome = Handle(request);
+        const Outcome outcome = handle(request);
         EXPECT_EQ(outcome.action, Outcome::Action::Reply);
         EXPECT_TRUE(outcome.reply.starts_with(EchoPrefix));
     }
-    const std::string utf16 = Utf16Le(u"<policy-file-request/>");
-    ExpectEcho(Handle(utf16), "<policy-file-request/>");
+    const std::string utf16 = utf16Le(u"<policy-file-request/>");
+    expectEcho(handle(utf16), "<policy-file-request/>");
 }
 
 TEST(PolicyView, DecodesGbkAndTrimsControlsAndBlanks)
 {
-    EXPECT_EQ(command::PolicyView("\0 \t\r\n<a b>\x1F\x20\0"sv), u"<a b>");
-    EXPECT_EQ(command::PolicyView("\xB7\xFE\0x"sv), u"服\0x"sv);
-    EXPECT_EQ(command::PolicyView(" \0 "sv), u"");
-    EXPECT_EQ(command::PolicyView("\x7F"), u"\x7F");
+    EXPECT_EQ(command::policyView("\0 \t\r\n<a b>\x1F\x20\0"sv), u"<a b>");
+    EXPECT_EQ(command::policyView("\xB7\xFE\0x"sv), u"服\0x"sv);
+    EXPECT_EQ(command::policyView(" \0 "sv), u"");
+    EXPECT_EQ(command::policyView("\x7F"), u"\x7F");
 }
 
 TEST(Check, RepliesWithTheConnectionCount)
@@ -116,10 +116,10 @@ TEST(Check, RepliesWithTheConnectionCount)
         {u"check\0garbage"sv, 3, "count:3"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.text));
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.text));
         for (ServerRole role : {ServerRole::Launcher, ServerRole::Game}) {
             int asked = 0;
-            const Outcome outcome = Handle(Utf16Le(c.text), role, [&] {
+            const Outcome outcome = handle(utf16Le(c.text), role, [&] {
                 ++asked;
                 return c.count;
             });
@@ -146,16 +146,16 @@ TEST(Echo, SendsTheWholeTextBehindThePrefix)
         {u"#", "#"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.text));
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.text));
         for (ServerRole role : {ServerRole::Launcher, ServerRole::Game})
-            ExpectEcho(Handle(Utf16Le(c.text), role), c.echoed);
+            expectEcho(handle(utf16Le(c.text), role), c.echoed);
     }
 }
 
 TEST(Echo, SingleByteCharactersDecodeToOtherCharacters)
 {
     // "check" in single bytes is two UTF-16 units (U+6863 U+6365) and a dropped byte.
-    ExpectEcho(Handle("check"), "\xB5\xB5\x92\xCC");
+    expectEcho(handle("check"), "\xB5\xB5\x92\xCC");
 }
 
 TEST(Jumpto, LauncherNavigatesToFieldOneWithoutItsPrefix)
@@ -173,8 +173,8 @@ TEST(Jumpto, LauncherNavigatesToFieldOneWithoutItsPrefix)
         {u"jumpto#", u""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.text));
-        const Outcome outcome = Handle(Utf16Le(c.text), ServerRole::Launcher);
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.text));
+        const Outcome outcome = handle(utf16Le(c.text), ServerRole::Launcher);
         EXPECT_EQ(outcome.action, Outcome::Action::Navigate);
         EXPECT_EQ(outcome.address, c.address);
         EXPECT_TRUE(outcome.reply.empty());
@@ -198,8 +198,8 @@ TEST(ShowTip, GameServerShowsABalloon)
         {u"showTip#提示#服务器维护#1", {u"提示", u"服务器维护", 1}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.text));
-        const Outcome outcome = Handle(Utf16Le(c.text), ServerRole::Game);
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.text));
+        const Outcome outcome = handle(utf16Le(c.text), ServerRole::Game);
         EXPECT_EQ(outcome.action, Outcome::Action::ShowBalloon);
         EXPECT_EQ(outcome.balloon.title, c.balloon.title);
         EXPECT_EQ(outcome.balloon.text, c.balloon.text);
@@ -210,11 +210,11 @@ TEST(ShowTip, GameServerShowsABalloon)
 
 TEST(Roles, WindowCommandsOfTheOtherServerAreEchoed)
 {
-    ExpectEcho(Handle(Utf16Le(u"jumpto#client://loadgame|http://h/"), ServerRole::Game),
+    expectEcho(handle(utf16Le(u"jumpto#client://loadgame|http://h/"), ServerRole::Game),
                "jumpto#client://loadgame|http://h/");
-    ExpectEcho(Handle(Utf16Le(u"showTip#T#X#1"), ServerRole::Launcher), "showTip#T#X#1");
-    ExpectEcho(Handle(Utf16Le(u"JumpTo#x"), ServerRole::Launcher), "JumpTo#x");
-    ExpectEcho(Handle(Utf16Le(u"showtip#T#X#1"), ServerRole::Game), "showtip#T#X#1");
+    expectEcho(handle(utf16Le(u"showTip#T#X#1"), ServerRole::Launcher), "showTip#T#X#1");
+    expectEcho(handle(utf16Le(u"JumpTo#x"), ServerRole::Launcher), "JumpTo#x");
+    expectEcho(handle(utf16Le(u"showtip#T#X#1"), ServerRole::Game), "showtip#T#X#1");
 }
 
 TEST(Failures, CarryTheMessageOfTheirCause)
@@ -226,25 +226,25 @@ TEST(Failures, CarryTheMessageOfTheirCause)
     } cases[] = {
         {"\0\0"s, ServerRole::Launcher, "List index out of bounds (0)"},
         {"\0\0"s, ServerRole::Game, "List index out of bounds (0)"},
-        {Utf16Le(u"   "), ServerRole::Launcher, "List index out of bounds (0)"},
-        {Utf16Le(u"\0check"sv), ServerRole::Launcher, "List index out of bounds (0)"},
+        {utf16Le(u"   "), ServerRole::Launcher, "List index out of bounds (0)"},
+        {utf16Le(u"\0check"sv), ServerRole::Launcher, "List index out of bounds (0)"},
         {"x", ServerRole::Launcher, "No mapping for the Unicode character exists in the target multi-byte code page"},
         {"\0"s, ServerRole::Game, "No mapping for the Unicode character exists in the target multi-byte code page"},
-        {Utf16Le(u"jumpto"), ServerRole::Launcher, "List index out of bounds (1)"},
-        {Utf16Le(u"jumpto \0#x"sv), ServerRole::Launcher, "List index out of bounds (1)"},
-        {Utf16Le(u"showTip"), ServerRole::Game, "List index out of bounds (1)"},
-        {Utf16Le(u"showTip#T"), ServerRole::Game, "List index out of bounds (2)"},
-        {Utf16Le(u"showTip#T#X"), ServerRole::Game, "List index out of bounds (3)"},
-        {Utf16Le(u"showTip#T#X#word"), ServerRole::Game, "'word' is not a valid integer value"},
-        {Utf16Le(u"showTip#T#X#"), ServerRole::Game, "'' is not a valid integer value"},
-        {Utf16Le(u"showTip#T#X#2147483648"), ServerRole::Game, "'2147483648' is not a valid integer value"},
-        {Utf16Le(u"showTip#T#X#\"警告\""), ServerRole::Game, "'警告' is not a valid integer value"},
+        {utf16Le(u"jumpto"), ServerRole::Launcher, "List index out of bounds (1)"},
+        {utf16Le(u"jumpto \0#x"sv), ServerRole::Launcher, "List index out of bounds (1)"},
+        {utf16Le(u"showTip"), ServerRole::Game, "List index out of bounds (1)"},
+        {utf16Le(u"showTip#T"), ServerRole::Game, "List index out of bounds (2)"},
+        {utf16Le(u"showTip#T#X"), ServerRole::Game, "List index out of bounds (3)"},
+        {utf16Le(u"showTip#T#X#word"), ServerRole::Game, "'word' is not a valid integer value"},
+        {utf16Le(u"showTip#T#X#"), ServerRole::Game, "'' is not a valid integer value"},
+        {utf16Le(u"showTip#T#X#2147483648"), ServerRole::Game, "'2147483648' is not a valid integer value"},
+        {utf16Le(u"showTip#T#X#\"警告\""), ServerRole::Game, "'警告' is not a valid integer value"},
         // Unquoted, a title with a blank pushes the text into field 3.
-        {Utf16Le(u"showTip#My Title#text#2"), ServerRole::Game, "'text' is not a valid integer value"},
+        {utf16Le(u"showTip#My Title#text#2"), ServerRole::Game, "'text' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        EXPECT_EQ(Failure(c.request, c.role), std::optional<std::string>(c.message));
+        EXPECT_EQ(failure(c.request, c.role), std::optional<std::string>(c.message));
     }
 }
 

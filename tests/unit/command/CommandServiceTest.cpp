@@ -38,7 +38,7 @@ TEST(JumpToAddress, OnlyWebPagesAndTheBlankPageMayBeOpened)
         {u"client://loadgame|", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(command::IsOpenableAddress(c.address), c.openable)
+        EXPECT_EQ(command::isOpenableAddress(c.address), c.openable)
             << std::string(c.address.begin(), c.address.end());
 }
 
@@ -47,9 +47,9 @@ TEST(EventLines, TheTimeIsLeftOutAtExactlyMidnight)
     setenv("TZ", "UTC", 1);
     tzset();
     const std::time_t midnight = 1798675200; // 2027-01-01 00:00:00 UTC
-    const std::string date = command::DateTimeText(midnight);
+    const std::string date = command::dateTimeText(midnight);
     EXPECT_EQ(date.find(' '), std::string::npos) << date;
-    const std::string later = command::DateTimeText(midnight + 1);
+    const std::string later = command::dateTimeText(midnight + 1);
     EXPECT_EQ(later.rfind(date + ' ', 0), 0u) << later;
     EXPECT_NE(later.find("00:00:01"), std::string::npos) << later;
 }
@@ -66,7 +66,7 @@ TEST(CommandFields, JoinedFieldsSplitBackUnchanged)
         {u"tab\there", u"line\nend"},
     };
     for (const auto& fields : cases)
-        EXPECT_EQ(command::SplitFields(command::JoinFields(fields)), fields);
+        EXPECT_EQ(command::splitFields(command::joinFields(fields)), fields);
 }
 
 }

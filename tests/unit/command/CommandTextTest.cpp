@@ -59,8 +59,8 @@ TEST(SplitFields, FollowsTheSplittingRules)
         {u"showTip#\"My Title\"#text#2", {u"showTip", u"My Title", u"text", u"2"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.text));
-        EXPECT_EQ(command::SplitFields(c.text), c.fields);
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.text));
+        EXPECT_EQ(command::splitFields(c.text), c.fields);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(DecodeCommandText, ReadsUtf16LittleEndian)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.request));
-        EXPECT_EQ(command::DecodeCommandText(c.request), c.text);
+        EXPECT_EQ(command::decodeCommandText(c.request), c.text);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(DecodeCommandText, OneByteCannotBeDecoded)
 {
     for (std::string_view request : {"c"sv, "\0"sv}) {
         try {
-            command::DecodeCommandText(request);
+            command::decodeCommandText(request);
             ADD_FAILURE() << "no error";
         } catch (const command::RequestError& e) {
             EXPECT_STREQ(e.what(), "No mapping for the Unicode character exists in the target multi-byte code page");
@@ -122,8 +122,8 @@ TEST(ReadInteger, ReadsDecimalAndHexadecimal)
         {u"00000000000000000000042", 42},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.field));
-        EXPECT_EQ(command::ReadInteger(c.field), c.value);
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.field));
+        EXPECT_EQ(command::readInteger(c.field), c.value);
     }
 }
 
@@ -135,10 +135,10 @@ TEST(ReadInteger, RejectsWhatIsNotAnInt32)
         u"-$80000001", u"0x100000000", u"99999999999999999999999",
     };
     for (const auto field : fields) {
-        const std::string utf8 = TextCodec::EncodeUtf8(field);
+        const std::string utf8 = TextCodec::encodeUtf8(field);
         SCOPED_TRACE(utf8);
         try {
-            command::ReadInteger(field);
+            command::readInteger(field);
             ADD_FAILURE() << "accepted";
         } catch (const command::RequestError& e) {
             EXPECT_EQ(e.what(), "'" + utf8 + "' is not a valid integer value");

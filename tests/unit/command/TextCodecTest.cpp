@@ -29,7 +29,7 @@ TEST(TextCodec, DecodesAnsi)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bytes));
-        EXPECT_EQ(TextCodec::DecodeAnsi(c.bytes), c.text);
+        EXPECT_EQ(TextCodec::decodeAnsi(c.bytes), c.text);
     }
 }
 
@@ -52,8 +52,8 @@ TEST(TextCodec, EncodesAnsi)
         {u"x\xD83D", "x?"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TextCodec::EncodeUtf8(c.text));
-        EXPECT_EQ(TextCodec::EncodeAnsi(c.text), c.bytes);
+        SCOPED_TRACE(TextCodec::encodeUtf8(c.text));
+        EXPECT_EQ(TextCodec::encodeAnsi(c.text), c.bytes);
     }
 }
 
@@ -71,17 +71,17 @@ TEST(TextCodec, Utf8BothWays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.utf8));
-        EXPECT_EQ(TextCodec::DecodeUtf8(c.utf8), c.text);
-        EXPECT_EQ(TextCodec::EncodeUtf8(c.text), c.utf8);
+        EXPECT_EQ(TextCodec::decodeUtf8(c.utf8), c.text);
+        EXPECT_EQ(TextCodec::encodeUtf8(c.text), c.utf8);
     }
 }
 
 TEST(TextCodec, ReplacesWhatUtf8CannotCarry)
 {
-    EXPECT_EQ(TextCodec::DecodeUtf8("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(TextCodec::DecodeUtf8("ok\xE6\x9C"), u"ok\uFFFD");
-    EXPECT_EQ(TextCodec::EncodeUtf8(u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(TextCodec::EncodeUtf8(u"\xDC00"), "\xEF\xBF\xBD");
+    EXPECT_EQ(TextCodec::decodeUtf8("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(TextCodec::decodeUtf8("ok\xE6\x9C"), u"ok\uFFFD");
+    EXPECT_EQ(TextCodec::encodeUtf8(u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(TextCodec::encodeUtf8(u"\xDC00"), "\xEF\xBF\xBD");
 }
 
 TEST(TextCodec, LongTextsRoundTrip)
@@ -89,8 +89,8 @@ TEST(TextCodec, LongTextsRoundTrip)
     std::u16string text;
     for (int i = 0; i < 5000; ++i)
         text += u"ascii 服务器 ";
-    EXPECT_EQ(TextCodec::DecodeAnsi(TextCodec::EncodeAnsi(text)), text);
-    EXPECT_EQ(TextCodec::DecodeUtf8(TextCodec::EncodeUtf8(text)), text);
+    EXPECT_EQ(TextCodec::decodeAnsi(TextCodec::encodeAnsi(text)), text);
+    EXPECT_EQ(TextCodec::decodeUtf8(TextCodec::encodeUtf8(text)), text);
 }
 
 // Connection threads convert at the same time; each must get its own results.
@@ -105,9 +105,9 @@ TEST(TextCodec, ConcurrentConversionsStayApart)
     };
     std::vector<Expected> expected;
     for (std::u16string text : {u"服务器：check#1"s, u"plain ascii text"s, u"a\U0001F600b\xD800"s}) {
-        const std::string ansi = TextCodec::EncodeAnsi(text);
-        const std::string utf8 = TextCodec::EncodeUtf8(text);
-        expected.push_back({text, ansi, TextCodec::DecodeAnsi(ansi), utf8, TextCodec::DecodeUtf8(utf8)});
+        const std::string ansi = TextCodec::encodeAnsi(text);
+        const std::string utf8 = TextCodec::encodeUtf8(text);
+        expected.push_back({text, ansi, TextCodec::decodeAnsi(ansi), utf8, TextCodec::decodeUtf8(utf8)});
     }
     std::vector<int> failures(4, 0);
     std::vector<std::thread> threads;
@@ -115,8 +115,8 @@ TEST(TextCodec, ConcurrentConversionsStayApart)
         threads.emplace_back([&, t] {
             for (size_t i = 0; i < 2000; ++i) {
                 const Expected& e = expected[(t + i) % expected.size()];
-                if (TextCodec::EncodeAnsi(e.text) != e.ansi || TextCodec::DecodeAnsi(e.ansi) != e.fromAnsi
-                    || TextCodec::EncodeUtf8(e.text) != e.utf8 || TextCodec::DecodeUtf8(e.utf8) != e.fromUtf8)
+                if (TextCodec::encodeAnsi(e.text) != e.ansi || TextCodec::decodeAnsi(e.ansi) != e.fromAnsi
+                    || TextCodec::encodeUtf8(e.text) != e.utf8 || TextCodec::decodeUtf8(e.utf8) != e.fromUtf8)
                     ++failures[t];
             }
         });

@@ -6,34 +6,34 @@
 
 namespace {
 
-using PortalRules::JudgeNavigation;
+using PortalRules::judgeNavigation;
 using Kind = PortalRules::NavigationVerdict::Kind;
 
 const PortalRules::Hosts hosts{"portal.example:81", "res.example", "game.example:8080"};
 
 TEST(PortalAddresses, LandingAndLinksCarryChannelTypeAndVer)
 {
-    EXPECT_EQ(PortalRules::LandingAddress(hosts, 9, 1234),
+    EXPECT_EQ(PortalRules::landingAddress(hosts, 9, 1234),
               "http://portal.example:81/hot_update/url_redirect/jump9.html?type=0&ver=1234");
-    EXPECT_EQ(PortalRules::LinkAddress(hosts, 9, 3, 0),
+    EXPECT_EQ(PortalRules::linkAddress(hosts, 9, 3, 0),
               "http://res.example/publish/hot_update/url_redirect/jump9.html?type=3&ver=0");
-    EXPECT_EQ(PortalRules::LinkAddress(hosts, 12, 4, 32767),
+    EXPECT_EQ(PortalRules::linkAddress(hosts, 12, 4, 32767),
               "http://res.example/publish/hot_update/url_redirect/jump12.html?type=4&ver=32767");
-    EXPECT_EQ(PortalRules::GamePagePrefix(hosts), "ttp://game.example:8080/playgame_");
-    EXPECT_EQ(PortalRules::PortalIndexPrefix(hosts), "ttp://portal.example:81/index");
+    EXPECT_EQ(PortalRules::gamePagePrefix(hosts), "ttp://game.example:8080/playgame_");
+    EXPECT_EQ(PortalRules::portalIndexPrefix(hosts), "ttp://portal.example:81/index");
 }
 
 TEST(PortalAddresses, VerStaysInRangeAndFollowsTheSeed)
 {
     std::srand(42);
-    const int first = PortalRules::DrawVer();
+    const int first = PortalRules::drawVer();
     for (int i = 0; i < 10000; ++i) {
-        const int ver = PortalRules::DrawVer();
+        const int ver = PortalRules::drawVer();
         ASSERT_GE(ver, 0);
         ASSERT_LE(ver, 32767);
     }
     std::srand(42);
-    EXPECT_EQ(PortalRules::DrawVer(), first);
+    EXPECT_EQ(PortalRules::drawVer(), first);
 }
 
 struct Case {
@@ -49,7 +49,7 @@ class NavigationRules : public testing::TestWithParam<Case> {};
 TEST_P(NavigationRules, Judge)
 {
     const Case& c = GetParam();
-    const auto verdict = JudgeNavigation(c.address, c.firstBlankPending, hosts);
+    const auto verdict = judgeNavigation(c.address, c.firstBlankPending, hosts);
     EXPECT_EQ(verdict.kind, c.kind);
     EXPECT_EQ(verdict.gameAddress, c.gameAddress);
 }

@@ -1,6 +1,6 @@
-#include "app/WebBrowser.h"
+#include "browser/WebBrowser.h"
 
-#include "app/BrowserProfile.h"
+#include "browser/BrowserProfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +31,7 @@ constexpr char ReportScript[] = R"JS(
 
 constexpr int BlankPageWaitMs = 3000;
 
-QString NewToken()
+QString newToken()
 {
     auto* random = QRandomGenerator::system();
     return QStringLiteral("tavoren-%1%2").arg(random->generate64(), 16, 16, QLatin1Char('0')).arg(random->generate64(), 16, 16, QLatin1Char('0'));
@@ -44,7 +44,7 @@ QString NewToken()
 class ReportingPage final : public QWebEnginePage {
 public:
     ReportingPage(WebBrowser* browser, const QString& token)
-        : QWebEnginePage(BrowserProfile::Instance(), browser)
+        : QWebEnginePage(BrowserProfile::instance(), browser)
         , m_browser(browser)
         , m_prefix(token + QLatin1Char(' '))
     {
@@ -54,7 +54,7 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
     {
         if (message.startsWith(m_prefix))
-            m_browser->OnReport(message.mid(m_prefix.size()));
+            m_browser->handleReport(message.mid(m_prefix.size()));
     }
 
 private:
@@ -66,7 +66,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
     , m_view(new QWebEngineView(this))
 {
-    const QString token = NewToken();
+    const QString token = newToken();
     m_page = new ReportingPage(this, token);
 
     QWebEngineScript report;
@@ -89,7 +89,7 @@ WebBrowser::WebBrowser(QWidget* parent)
         // Only the blank page's own end lets what waits for it go; the end of
         // a load it cut short does not.
         if (m_page->url() == QUrl(QStringLiteral("about:blank")))
-            LoadDeferred();
+            loadDeferred();
     });
     // Pages the report script cannot run in (error pages) still move the address.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
@@ -105,7 +105,7 @@ WebBrowser::~WebBrowser()
     delete m_page;
 }
 
-void WebBrowser::Navigate(const QString& address)
+void WebBrowser::navigate(const QString& address)
 {
     const bool blank = address == QLatin1String("about:blank");
     if (m_blankPending && !blank) {
@@ -118,7 +118,7 @@ void WebBrowser::Navigate(const QString& address)
         // Should the blank page never report, what waits for it goes anyway.
         QTimer::singleShot(BlankPageWaitMs, this, [this, serial = ++m_blankSerial] {
             if (m_blankPending && serial == m_blankSerial)
-                LoadDeferred();
+                loadDeferred();
         });
     }
     const QUrl url(address);
@@ -130,39 +130,39 @@ void WebBrowser::Navigate(const QString& address)
     // address); the navigation completes at once with the text as asked.
     m_page->triggerAction(QWebEnginePage::Stop);
     m_location = address;
-    QMetaObject::invokeMethod(this, [this, address] { emit NavigateComplete2(address); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, address] { emit navigated(address); }, Qt::QueuedConnection);
 }
 
-void WebBrowser::Stop()
+void WebBrowser::stop()
 {
     m_deferred.reset();
     if (!m_blankPending)
         m_page->triggerAction(QWebEnginePage::Stop);
 }
 
-void WebBrowser::LoadDeferred()
+void WebBrowser::loadDeferred()
 {
     m_blankPending = false;
     if (m_deferred)
-        Navigate(*std::exchange(m_deferred, std::nullopt));
+        navigate(*std::exchange(m_deferred, std::nullopt));
 }
 
-void WebBrowser::Refresh()
+void WebBrowser::refresh()
 {
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 
-QString WebBrowser::LocationURL() const
+QString WebBrowser::location() const
 {
     return m_location;
 }
 
-bool WebBrowser::Busy() const
+bool WebBrowser::isBusy() const
 {
     return m_busy;
 }
 
-void WebBrowser::ExecScript(const QString& script)
+void WebBrowser::runScript(const QString& script)
 {
     if (m_reporting.isEmpty()) {
         m_page->runJavaScript(script);
@@ -174,17 +174,17 @@ void WebBrowser::ExecScript(const QString& script)
     m_page->runJavaScript(QStringLiteral("if (location.href === %1[0]) {\n%2\n}").arg(address, script));
 }
 
-QString WebBrowser::Title() const
+QString WebBrowser::title() const
 {
     return m_page->title();
 }
 
-void WebBrowser::ClearBodyBorderWidth()
+void WebBrowser::clearBodyBorderWidth()
 {
     m_page->runJavaScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
 }
 
-void WebBrowser::OnReport(const QString& report)
+void WebBrowser::handleReport(const QString& report)
 {
     static const QString navTop = QStringLiteral("nav top ");
     static const QString navFrame = QStringLiteral("nav frame ");
@@ -195,13 +195,13 @@ void WebBrowser::OnReport(const QString& report)
     if (report.startsWith(navTop)) {
         m_location = report.mid(navTop.size());
         m_reporting = m_location;
-        emit NavigateComplete2(m_location);
+        emit navigated(m_location);
         m_reporting.clear();
         if (m_location == QLatin1String("about:blank"))
-            LoadDeferred();
+            loadDeferred();
     } else if (report.startsWith(navFrame)) {
-        emit NavigateComplete2(report.mid(navFrame.size()));
+        emit navigated(report.mid(navFrame.size()));
     } else if (report.startsWith(QLatin1String("done "))) {
-        emit DocumentComplete();
+        emit documentLoaded();
     }
 }

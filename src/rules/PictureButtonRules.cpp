@@ -1,8 +1,8 @@
-#include "rules/GraphicButtonRules.h"
+#include "rules/PictureButtonRules.h"
 
-namespace GraphicButtonRules {
+namespace PictureButtonRules {
 
-std::optional<Skin> SkinDrawnOn(Event event, MouseButton button)
+std::optional<Skin> skinDrawnOn(Event event, MouseButton button)
 {
     switch (event) {
     case Event::Repaint:
@@ -19,7 +19,7 @@ std::optional<Skin> SkinDrawnOn(Event event, MouseButton button)
     return std::nullopt;
 }
 
-bool IsClick(MouseButton released, bool handlerSet, int x, int y, PictureSize normalPicture)
+bool isClick(MouseButton released, bool handlerSet, int x, int y, PictureSize normalPicture)
 {
     return released == MouseButton::Left && handlerSet
         && 0 <= x && x <= normalPicture.width

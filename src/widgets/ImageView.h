@@ -4,12 +4,12 @@
 #include <QWidget>
 
 // A picture on its parent's surface; transparent pixels let the parent show.
-class ImageControl final : public QWidget {
+class ImageView final : public QWidget {
 public:
-    explicit ImageControl(QWidget* parent = nullptr);
+    explicit ImageView(QWidget* parent = nullptr);
 
-    void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return m_picture; }
+    void setImage(const QImage& picture);
+    const QImage& image() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "rules/GraphicButtonRules.h"
+#include "rules/PictureButtonRules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 
 namespace {
 
-using GraphicButtonRules::Event;
-using GraphicButtonRules::IsClick;
-using GraphicButtonRules::MouseButton;
-using GraphicButtonRules::PictureSize;
-using GraphicButtonRules::Skin;
-using GraphicButtonRules::SkinDrawnOn;
+using PictureButtonRules::Event;
+using PictureButtonRules::isClick;
+using PictureButtonRules::MouseButton;
+using PictureButtonRules::PictureSize;
+using PictureButtonRules::Skin;
+using PictureButtonRules::skinDrawnOn;
 
-TEST(GraphicButtonPictures, EachEventDrawsItsPicture)
+TEST(PictureButtonPictures, EachEventDrawsItsPicture)
 {
     struct Row {
         Event event;
@@ -35,7 +35,7 @@ TEST(GraphicButtonPictures, EachEventDrawsItsPicture)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(row.event) << ", button "
                                         << static_cast<int>(row.button));
-        EXPECT_EQ(SkinDrawnOn(row.event, row.button), row.drawn);
+        EXPECT_EQ(skinDrawnOn(row.event, row.button), row.drawn);
     }
 }
 
@@ -49,18 +49,18 @@ struct ClickCase {
     bool clicks;
 };
 
-class GraphicButtonClick : public testing::TestWithParam<ClickCase> {};
+class PictureButtonClick : public testing::TestWithParam<ClickCase> {};
 
-TEST_P(GraphicButtonClick, Decide)
+TEST_P(PictureButtonClick, Decide)
 {
     const ClickCase& c = GetParam();
-    EXPECT_EQ(IsClick(c.button, c.handlerSet, c.x, c.y, c.normal), c.clicks);
+    EXPECT_EQ(isClick(c.button, c.handlerSet, c.x, c.y, c.normal), c.clicks);
 }
 
 constexpr PictureSize link{128, 35};
 constexpr PictureSize empty{0, 0};
 
-INSTANTIATE_TEST_SUITE_P(Table, GraphicButtonClick, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, PictureButtonClick, testing::Values(
     ClickCase{"LeftInside", MouseButton::Left, true, 60, 17, link, true},
     ClickCase{"TopLeftCorner", MouseButton::Left, true, 0, 0, link, true},
     ClickCase{"OneBeyondBottomRightStillClicks", MouseButton::Left, true, 128, 35, link, true},

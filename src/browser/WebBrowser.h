@@ -18,28 +18,28 @@ public:
     ~WebBrowser() override;
 
     // Returns at once; NavigateComplete2 and DocumentComplete follow.
-    void Navigate(const QString& address);
-    void Stop();
-    void Refresh();
-    QString LocationURL() const;
-    bool Busy() const;
+    void navigate(const QString& address);
+    void stop();
+    void refresh();
+    QString location() const;
+    bool isBusy() const;
     // Runs a script in the current top document, as the page's own scripts
     // run. Called while a navigation of the top document is being reported,
     // it runs only if that document is still the current one.
-    void ExecScript(const QString& script);
-    QString Title() const;
-    void ClearBodyBorderWidth();
+    void runScript(const QString& script);
+    QString title() const;
+    void clearBodyBorderWidth();
 
 signals:
     // A navigation of the top document or of any frame has committed.
-    void NavigateComplete2(const QString& address);
+    void navigated(const QString& address);
     // A document, the top one or a frame's, has finished loading.
-    void DocumentComplete();
+    void documentLoaded();
 
 private:
     friend class ReportingPage;
-    void OnReport(const QString& report);
-    void LoadDeferred();
+    void handleReport(const QString& report);
+    void loadDeferred();
 
     QWebEngineView* m_view;
     ReportingPage* m_page;

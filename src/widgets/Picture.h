@@ -6,31 +6,31 @@
 
 // A picture held by a control: one image (PNG, with or without alpha) that
 // tells whoever listens when its content changes.
-class TPicture final : public QObject {
+class Picture final : public QObject {
     Q_OBJECT
 
 public:
-    explicit TPicture(QObject* parent = nullptr);
+    explicit Picture(QObject* parent = nullptr);
 
-    const QImage& Graphic() const { return graphic_; }
-    void SetGraphic(const QImage& graphic);
+    const QImage& image() const { return m_image; }
+    void setImage(const QImage& image);
 
     // Both 0 while the picture is empty.
-    int Width() const { return graphic_.width(); }
-    int Height() const { return graphic_.height(); }
-    bool Empty() const { return graphic_.isNull(); }
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    bool isEmpty() const { return m_image.isNull(); }
 
     // Copies the content; the source keeps its own.
-    void Assign(const TPicture& source);
+    void assign(const Picture& source);
 
     // Accepts Qt resource paths (":/...") as well as files. Throws
     // std::runtime_error when the file cannot be read as an image, leaving
     // the content as it was.
-    void LoadFromFile(const QString& fileName);
+    void loadFromFile(const QString& fileName);
 
 signals:
-    void Changed(QObject* sender);
+    void changed(QObject* sender);
 
 private:
-    QImage graphic_;
+    QImage m_image;
 };

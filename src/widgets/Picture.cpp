@@ -1,26 +1,26 @@
-#include "Picture.h"
+#include "widgets/Picture.h"
 
 #include <QImageReader>
 
 #include <stdexcept>
 
-TPicture::TPicture(QObject* parent)
+Picture::Picture(QObject* parent)
     : QObject(parent)
 {
 }
 
-void TPicture::SetGraphic(const QImage& graphic)
+void Picture::setImage(const QImage& image)
 {
-    graphic_ = graphic;
-    emit Changed(this);
+    m_image = image;
+    emit changed(this);
 }
 
-void TPicture::Assign(const TPicture& source)
+void Picture::assign(const Picture& source)
 {
-    SetGraphic(source.graphic_);
+    setImage(source.m_image);
 }
 
-void TPicture::LoadFromFile(const QString& fileName)
+void Picture::loadFromFile(const QString& fileName)
 {
     QImageReader reader(fileName);
     const QImage image = reader.read();
@@ -28,5 +28,5 @@ void TPicture::LoadFromFile(const QString& fileName)
         throw std::runtime_error(QStringLiteral("Cannot load the picture %1: %2")
                                      .arg(fileName, reader.errorString())
                                      .toStdString());
-    SetGraphic(image);
+    setImage(image);
 }

@@ -4,7 +4,7 @@
 
 // How the three-picture button reacts to the pointer: which picture each event
 // draws and when a release counts as a click.
-namespace GraphicButtonRules {
+namespace PictureButtonRules {
 
 enum class Skin { Normal, Over, Down };
 
@@ -21,7 +21,7 @@ enum class MouseButton { Left, Right, Middle };
 // The picture an event draws at once, or nothing. Only a press looks at the
 // mouse button: a right or middle press leaves the button as it is, while every
 // release shows the over picture, wherever the pointer is.
-std::optional<Skin> SkinDrawnOn(Event event, MouseButton button = MouseButton::Left);
+std::optional<Skin> skinDrawnOn(Event event, MouseButton button = MouseButton::Left);
 
 struct PictureSize {
     int width = 0;
@@ -31,6 +31,6 @@ struct PictureSize {
 // Decides a click from the release alone; x and y are in the button's own
 // coordinates. The area is the normal picture's, both edges included, so a
 // release one pixel beyond the right or bottom edge still clicks.
-bool IsClick(MouseButton released, bool handlerSet, int x, int y, PictureSize normalPicture);
+bool isClick(MouseButton released, bool handlerSet, int x, int y, PictureSize normalPicture);
 
 }

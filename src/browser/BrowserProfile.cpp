@@ -1,4 +1,4 @@
-#include "app/BrowserProfile.h"
+#include "browser/BrowserProfile.h"
 
 #include <QBuffer>
 #include <QWebEngineProfile>
@@ -30,14 +30,14 @@ QWebEngineProfile* profile = nullptr;
 
 }
 
-void RegisterSchemes()
+void registerSchemes()
 {
     QWebEngineUrlScheme scheme(ClientScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QWebEngineProfile* Instance()
+QWebEngineProfile* instance()
 {
     if (!profile) {
         profile = new QWebEngineProfile(QStringLiteral("Tavoren"));
@@ -48,7 +48,7 @@ QWebEngineProfile* Instance()
     return profile;
 }
 
-void Release()
+void release()
 {
     delete profile;
     profile = nullptr;

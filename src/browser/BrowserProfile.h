@@ -8,12 +8,12 @@ namespace BrowserProfile {
 
 // Must run before the QApplication exists: makes "client:" addresses loadable,
 // so that a page's hand-off navigation commits instead of being refused.
-void RegisterSchemes();
+void registerSchemes();
 
 // Created on first use.
-QWebEngineProfile* Instance();
+QWebEngineProfile* instance();
 
 // Destroys the profile; every page using it must already be gone.
-void Release();
+void release();
 
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+class CountdownWindow;
+class GameWindow;
+class LauncherWindow;
+
+// The program's three windows, created in order (the launcher first, so it is
+// the main window) and connected so that what one window asks for is done by
+// another at once, in the order the steps are taken. Only the launcher shows.
+class ProgramWindows final {
+public:
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    LauncherWindow& launcher() { return *m_launcher; }
+    GameWindow& game() { return *m_game; }
+    CountdownWindow& countdown() { return *m_countdown; }
+
+private:
+    std::unique_ptr<LauncherWindow> m_launcher;
+    std::unique_ptr<GameWindow> m_game;
+    std::unique_ptr<CountdownWindow> m_countdown;
+};
