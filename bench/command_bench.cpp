@@ -41,10 +41,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long a reply may take before the run is declared stuck.
-constexpr std::chrono::seconds kReplyLimit{10};
+constexpr std::chrono::seconds ReplyLimit{10};
 
 // "服务器：" in GBK.
-constexpr std::string_view kEchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
+constexpr std::string_view EchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
 
 [[noreturn]] void throwErrno(const char* what)
 {
@@ -118,7 +118,7 @@ std::string utf16le(std::string_view ascii)
 Exchange echoExchange(bool floor)
 {
     const std::string request = utf16le("hello");
-    return {request, floor ? request : std::string(kEchoPrefix) + "hello"};
+    return {request, floor ? request : std::string(EchoPrefix) + "hello"};
 }
 
 Exchange measuredExchange(const Options& options)
@@ -206,7 +206,7 @@ public:
     // For the set-up round trips, outside the measured loop.
     void awaitReply()
     {
-        const auto deadline = Clock::now() + kReplyLimit;
+        const auto deadline = Clock::now() + ReplyLimit;
         while (!receiveSome()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             pollfd p{m_fd, POLLIN, 0};
@@ -293,7 +293,7 @@ Result runLoad(std::vector<std::unique_ptr<Connection>>& connections, const Exch
 
     size_t outstanding = connections.size();
     while (outstanding > 0) {
-        const auto& ready = epoll.wait(std::max(windowEnd, Clock::now()) + kReplyLimit);
+        const auto& ready = epoll.wait(std::max(windowEnd, Clock::now()) + ReplyLimit);
         if (ready.empty())
             throw std::runtime_error("no reply within the time limit");
         for (Connection* connection : ready) {

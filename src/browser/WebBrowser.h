@@ -17,7 +17,7 @@ public:
     explicit WebBrowser(QWidget* parent = nullptr);
     ~WebBrowser() override;
 
-    // Returns at once; NavigateComplete2 and DocumentComplete follow.
+    // Returns at once; navigated and documentLoaded follow.
     void navigate(const QString& address);
     void stop();
     void refresh();

@@ -19,8 +19,8 @@ namespace command {
 // connection's thread and must hand the work to the GUI thread without
 // waiting for it, in the order they are called.
 struct WindowCommands {
-    std::function<void(const std::u16string& address)> navigate;
-    std::function<void(const Balloon& balloon)> showBalloon;
+    std::function<void(const std::u16string& address)> navigate{};
+    std::function<void(const Balloon& balloon)> showBalloon{};
 };
 
 // The execute handler: takes the bytes pending on the connection, if any, and

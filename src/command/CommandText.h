@@ -25,7 +25,7 @@ std::u16string decodeCommandText(std::string_view request);
 // Only the text before the first U+0000 is split.
 std::vector<std::u16string> splitFields(std::u16string_view text);
 
-// Joins fields with '#' so that SplitFields gives them back: a field holding a
+// Joins fields with '#' so that splitFields gives them back: a field holding a
 // blank, '#' or '"' is quoted. (A field cannot carry U+0000.)
 std::u16string joinFields(const std::vector<std::u16string>& fields);
 

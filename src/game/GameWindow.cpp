@@ -1,8 +1,7 @@
 #include "game/GameWindow.h"
 
 #include "browser/WebBrowser.h"
-#include "command/CommandService.h"
-#include "platform/TcpServer.h"
+#include "command/CommandServer.h"
 #include "platform/TrayIcon.h"
 
 #include <QGuiApplication>
@@ -31,14 +30,23 @@ GameWindow::GameWindow(QWidget* parent)
     m_trayIcon = new TrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
 
-    m_commandServer = std::make_unique<TcpServer>(TcpServer::Events{
-        .onConnect = [this](TcpConnection& c) { onClientConnected(c); },
-        .onDisconnect = [this](TcpConnection& c) { onClientDisconnected(c); },
-        .onExecute = [this](TcpConnection& c) { executeRequest(c); },
-        .onException = [this](TcpConnection& c, const std::exception& e) { onClientException(c, e); },
-        .onListenException = [this](const std::string& m) { onListenException(m); },
-    });
-    m_commandServer->setMaxConnections(1);
+    m_commandServer = std::make_unique<command::CommandServer>(
+        command::CommandServer::Settings{
+            .role = command::ServerRole::Game,
+            .firstPort = 10803,
+            .maxConnections = 1,
+            .connectedLine = "TCP连接成功：",
+            .disconnectedLine = "TCP断开连接：",
+        },
+        command::WindowCommands{
+            .showBalloon = [this](const command::Balloon& balloon) {
+                // Carried out on the GUI thread, in the order the requests came.
+                QMetaObject::invokeMethod(this, [this, balloon] {
+                    showBalloon(QString::fromStdU16String(balloon.title), QString::fromStdU16String(balloon.text),
+                                balloon.kind);
+                }, Qt::QueuedConnection);
+            },
+        });
 
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     resize(static_cast<int>(workArea.width() * SizeScale), static_cast<int>(workArea.height() * SizeScale));
@@ -59,53 +67,29 @@ void GameWindow::openGame(const QString& gameAddress)
     startCommandServer();
 }
 
+std::uint16_t GameWindow::serverPort() const
+{
+    return m_commandServer->port();
+}
+
 void GameWindow::startCommandServer()
 {
-    command::startOnLoopback(*m_commandServer, m_serverPort);
+    m_commandServer->start();
 }
 
 void GameWindow::stopCommandServer()
 {
-    command::dropConnections(*m_commandServer);
-    if (m_commandServer->isActive())
-        m_commandServer->setActive(false);
+    m_commandServer->stop();
 }
 
-void GameWindow::onClientConnected(TcpConnection&)
+// The icon kind outside 0..3 keeps the one shown last.
+void GameWindow::showBalloon(const QString& title, const QString& text, int icon)
 {
-    command::writeTimeLine("TCP连接成功：");
-}
-
-void GameWindow::onClientDisconnected(TcpConnection&)
-{
-    command::writeTimeLine("TCP断开连接：");
-}
-
-void GameWindow::onClientException(TcpConnection&, const std::exception& error)
-{
-    command::writeErrorLine("TCPServer异常：", error.what());
-}
-
-void GameWindow::onListenException(const std::string& message)
-{
-    command::writeErrorLine("TCPServer侦听异常：", message);
-}
-
-void GameWindow::executeRequest(TcpConnection& connection)
-{
-    command::executeRequest(*m_commandServer, connection, command::ServerRole::Game, {
-        .navigate = {},
-        .showBalloon = [this](const command::Balloon& balloon) {
-            // Carried out on the GUI thread, in the order the requests came.
-            QMetaObject::invokeMethod(this, [this, balloon] {
-                m_trayIcon->setBalloonTitle(QString::fromStdU16String(balloon.title));
-                m_trayIcon->setBalloonText(QString::fromStdU16String(balloon.text));
-                if (balloon.kind >= 0 && balloon.kind <= 3)
-                    m_trayIcon->setBalloonIcon(static_cast<TrayIcon::BalloonIcon>(balloon.kind));
-                m_trayIcon->showBalloon();
-            }, Qt::QueuedConnection);
-        },
-    });
+    m_trayIcon->setBalloonTitle(title);
+    m_trayIcon->setBalloonText(text);
+    if (icon >= 0 && icon <= 3)
+        m_trayIcon->setBalloonIcon(static_cast<TrayIcon::BalloonIcon>(icon));
+    m_trayIcon->showBalloon();
 }
 
 void GameWindow::resizeEvent(QResizeEvent*)

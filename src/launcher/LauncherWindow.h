@@ -4,9 +4,7 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <string>
 
 class ImageView;
 class PictureButton;
@@ -14,9 +12,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TcpConnection;
-class TcpServer;
 class WebBrowser;
+
+namespace command {
+class CommandServer;
+}
 
 // The launcher window: the portal page in a fixed, skinned, borderless frame.
 // When the portal starts a game, the launcher steps aside and hands the game
@@ -31,7 +31,7 @@ public:
     // True until the first blank page has been styled.
     bool isFirstBlankPending() const { return m_firstBlankPending; }
     // The port the command server listens on, or tries first at its next start.
-    std::uint16_t serverPort() const { return m_serverPort; }
+    std::uint16_t serverPort() const;
     // The base name of the desktop shortcut; empty until it is installed.
     QString shortcutName() const { return m_shortcutName; }
 
@@ -59,12 +59,6 @@ private:
     void onNavigated(const QString& address);
     void handOff(const QString& gameAddress);
 
-    // The command server's events, on its connection and listener threads.
-    void onClientDisconnected(TcpConnection& connection);
-    void onClientException(TcpConnection& connection, const std::exception& error);
-    void onListenException(const std::string& message);
-    void executeRequest(TcpConnection& connection);
-
     // Stacked in this order, each above the ones before it.
     ImageView* m_skin;
     QLabel* m_versionLabel;
@@ -88,12 +82,10 @@ private:
     QWidget* m_clearCachePanel;
     PictureButton* m_clearCacheButton;
 
-    std::unique_ptr<TcpServer> m_commandServer;
+    std::unique_ptr<command::CommandServer> m_commandServer;
     QTimer* m_serverLifetimeTimer;
 
     std::int32_t m_channelId = 0;
     bool m_firstBlankPending = false;
-    // Counts up past ports that were taken, and keeps the value it reached.
-    std::uint16_t m_serverPort = 3581;
     QString m_shortcutName;
 };

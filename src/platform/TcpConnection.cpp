@@ -63,7 +63,7 @@ void TcpConnection::flush()
         bytes.swap(m_output);
     }
     // Sent without the lock: a peer that does not read may block us here, and
-    // a stop must still be able to take the lock to Close us, which ends the
+    // a stop must still be able to take the lock to close us, which ends the
     // send with an error.
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -87,7 +87,7 @@ void TcpConnection::close()
 {
     std::lock_guard lock(m_mutex);
     m_closed = true;
-    // Only shutdown here: the descriptor stays ours until Release, so another
+    // Only shutdown here: the descriptor stays ours until release(), so another
     // thread can never hit a number that was reused meanwhile.
     if (m_fd >= 0)
         ::shutdown(m_fd, SHUT_RDWR);
@@ -130,7 +130,7 @@ bool TcpConnection::receive()
             throwErrno(errno);
         }
         std::lock_guard lock(m_mutex);
-        // A Close that came in meanwhile wins: what arrives while the
+        // A close() that came in meanwhile wins: what arrives while the
         // connection is being dropped is never handed to a handler.
         if (m_closed)
             return false;

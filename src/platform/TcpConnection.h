@@ -11,8 +11,8 @@ class TcpServer;
 // One accepted connection of a TcpServer, alive from its accept until the
 // server has joined its thread.
 //
-// Read, Write and Flush belong to the connection's own thread (its handlers).
-// ClearOutput, ClearInput, Close, Connected and Disconnect may also be called
+// read, write and flush belong to the connection's own thread (its handlers).
+// clearOutput, clearInput, close, isConnected and disconnect may also be called
 // from another thread, which is how a stop drops connections whose handlers
 // may be running.
 class TcpConnection final {
@@ -28,7 +28,7 @@ public:
     std::string read(size_t n);
     void clearInput();
 
-    // Appends to the output buffer; nothing is sent before Flush.
+    // Appends to the output buffer; nothing is sent before flush.
     void write(std::string_view bytes);
     // Sends the whole output buffer, which is then empty; a socket error
     // (the peer has gone, the connection was closed) throws std::system_error.

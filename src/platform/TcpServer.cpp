@@ -14,7 +14,7 @@ namespace {
 
 // How long the listener leaves a connection it could not accept in the queue
 // before it tries again (unless a connection ends first and frees resources).
-constexpr int kAcceptRetryMs = 250;
+constexpr int AcceptRetryMs = 250;
 
 std::thread startStdThread(std::function<void()> body)
 {
@@ -156,7 +156,7 @@ void TcpServer::listen()
         // After a failed accept the connection is still queued, so the
         // listening socket stays readable: leave it out for a while rather
         // than spin on it.
-        const int ready = ::poll(fds, retryLater ? 1 : 2, retryLater ? kAcceptRetryMs : -1);
+        const int ready = ::poll(fds, retryLater ? 1 : 2, retryLater ? AcceptRetryMs : -1);
         if (ready < 0) {
             if (errno != EINTR) {
                 reportListenFailure(std::generic_category().message(errno));

@@ -17,12 +17,12 @@
 // execute handler each time bytes have arrived.
 //
 // Life of a connection: it enters the list, onConnect runs, then onExecute
-// after every arrival until the connection ends (peer closed, Close or
-// Disconnect, or an exception escaped a handler); then onDisconnect runs, the
+// after every arrival until the connection ends (peer closed, close or
+// disconnect, or an exception escaped a handler); then onDisconnect runs, the
 // connection leaves the list and its socket is closed, and finally, if an
 // exception ended it, onException runs with that exception.
 //
-// The owner calls SetBinding, SetActive and SetThreadStarter from one thread,
+// The owner calls setBinding, setActive and setThreadStarter from one thread,
 // never from inside one of the server's own events.
 class TcpServer final {
 public:
@@ -62,8 +62,8 @@ public:
     void setMaxConnections(int max);
 
     // The current connections, under the server's lock: hold it briefly and
-    // never while waiting for anything else. Every LockList needs its
-    // UnlockList on the same thread.
+    // never while waiting for anything else. Every lockList needs its
+    // unlockList on the same thread.
     std::vector<TcpConnection*>& lockList();
     void unlockList();
 

@@ -1,4 +1,5 @@
 #include "ServerTestSupport.h"
+#include "command/CommandServer.h"
 #include "command/CommandService.h"
 #include "command/CommandText.h"
 #include "platform/DebugOutput.h"
@@ -36,11 +37,11 @@ std::pair<std::unique_ptr<ForeignListener>, std::unique_ptr<ForeignListener>> tw
     }
 }
 
-// A command server wired as a window wires its own, with the lines it writes
-// captured and the window's commands recorded.
-class CommandServer final {
+// A command server built from the service's parts, with the lines it writes
+// captured, its connects and the window's commands recorded.
+class RecordedServer final {
 public:
-    explicit CommandServer(command::ServerRole role, int maxConnections = 0)
+    explicit RecordedServer(command::ServerRole role, int maxConnections = 0)
         : m_role(role)
     {
         DebugOutput::setSink([this](std::string_view line) { lines.add(std::string(line)); });
@@ -63,7 +64,7 @@ public:
         port = 40000;
         EXPECT_TRUE(command::startOnLoopback(*server, port));
     }
-    ~CommandServer()
+    ~RecordedServer()
     {
         server.reset();
         DebugOutput::setSink({});
@@ -103,7 +104,7 @@ TEST(CommandServer, StartSkipsPortsTakenByOthersAndASecondCopyTakesTheNext)
 
     // Loopback only: the same port on any other address is closed.
     EXPECT_LT(connectTo("127.0.0.2", launcherPort), 0);
-    const int fd = connectTo(kLoopback, launcherPort);
+    const int fd = connectTo(Loopback, launcherPort);
     EXPECT_GE(fd, 0);
     ::close(fd);
 
@@ -130,7 +131,7 @@ TEST(CommandServer, AnExhaustedSearchLeavesTheServerInactiveAtTheLastPort)
 
 TEST(CommandServer, TheGameServerRefusesASecondConnectionSilently)
 {
-    CommandServer game(command::ServerRole::Game, 1);
+    RecordedServer game(command::ServerRole::Game, 1);
     Client first(game.port);
     first.send(command(u"check"));
     EXPECT_EQ(first.receive(7), "count:1");
@@ -144,7 +145,7 @@ TEST(CommandServer, TheGameServerRefusesASecondConnectionSilently)
 
 TEST(CommandServer, AStopClosesEveryConnectionOnce)
 {
-    CommandServer launcher(command::ServerRole::Launcher);
+    RecordedServer launcher(command::ServerRole::Launcher);
     Client a(launcher.port), b(launcher.port), c(launcher.port);
     ASSERT_TRUE(waitUntil([&] { return listSize(*launcher.server) == 3; }));
     c.send(command(u"check"));
@@ -158,12 +159,12 @@ TEST(CommandServer, AStopClosesEveryConnectionOnce)
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("TCP Disconnected：", 0) == 0; }),
               3);
-    EXPECT_LT(connectTo(kLoopback, launcher.port), 0);
+    EXPECT_LT(connectTo(Loopback, launcher.port), 0);
 }
 
 TEST(CommandServer, AFailedRequestWritesTheDisconnectLineBeforeTheExceptionLine)
 {
-    CommandServer launcher(command::ServerRole::Launcher);
+    RecordedServer launcher(command::ServerRole::Launcher);
     Client client(launcher.port);
     client.send("x");
     EXPECT_TRUE(client.closedByServer());
@@ -192,7 +193,7 @@ TEST(CommandServer, JumpToHandsTheWindowOnlyWebAddresses)
         {u"client://loadgame| http://example.com/", std::nullopt},
     };
     for (const Case& c : cases) {
-        CommandServer launcher(command::ServerRole::Launcher);
+        RecordedServer launcher(command::ServerRole::Launcher);
         Client client(launcher.port);
         client.send(command(command::joinFields({u"jumpto", c.field})));
         if (c.navigatesTo) {
@@ -208,12 +209,52 @@ TEST(CommandServer, JumpToHandsTheWindowOnlyWebAddresses)
 
 TEST(CommandServer, ShowTipReachesTheGameWindowAndKeepsTheConnection)
 {
-    CommandServer game(command::ServerRole::Game, 1);
+    RecordedServer game(command::ServerRole::Game, 1);
     Client client(game.port);
     client.send(command(u"showTip#\"Two words\"#text#2"));
     ASSERT_TRUE(game.commands.waitForCount("balloon 2", 1));
     client.send(command(u"check"));
     EXPECT_EQ(client.receive(7), "count:1");
+}
+
+// The game window's server as the window builds it: its own lines, one
+// client at a time, and a port counter that outlives a stop.
+TEST(WindowCommandServer, WritesItsLinesAndKeepsItsPortAcrossAStop)
+{
+    Recorder lines;
+    DebugOutput::setSink([&lines](std::string_view line) { lines.add(std::string(line)); });
+    auto [first, second] = twoTakenPorts();
+    Recorder balloons;
+    command::CommandServer game(
+        {
+            .role = command::ServerRole::Game,
+            .firstPort = first->port(),
+            .maxConnections = 1,
+            .connectedLine = "TCP连接成功：",
+            .disconnectedLine = "TCP断开连接：",
+        },
+        {.showBalloon = [&balloons](const command::Balloon& b) { balloons.add(TextCodec::encodeUtf8(b.title)); }});
+    ASSERT_TRUE(game.start());
+    const uint16_t port = game.port();
+    EXPECT_GE(port, first->port() + 2);
+
+    Client client(port);
+    client.send(command(u"showTip#Title#text#1"));
+    EXPECT_TRUE(balloons.waitForCount("Title", 1));
+    Client refused(port);
+    EXPECT_TRUE(refused.closedByServer());
+
+    game.stop();
+    EXPECT_FALSE(game.isActive());
+    EXPECT_TRUE(client.closedByServer());
+    DebugOutput::setSink({});
+    const auto written = lines.entries();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].rfind("TCP连接成功：", 0), 0u) << written[0];
+    EXPECT_EQ(written[1].rfind("TCP断开连接：", 0), 0u) << written[1];
+
+    ASSERT_TRUE(game.start());
+    EXPECT_EQ(game.port(), port);
 }
 
 }

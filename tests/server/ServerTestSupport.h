@@ -25,17 +25,14 @@
 
 namespace ServerTestSupport {
 
-
-
-
 // Upper bound for every wait on a condition; a passing run never gets near it.
-inline constexpr auto kWait = std::chrono::seconds(10);
-inline const char* const kLoopback = "127.0.0.1";
+inline constexpr auto WaitLimit = std::chrono::seconds(10);
+inline const char* const Loopback = "127.0.0.1";
 
 template <class Predicate>
 inline bool waitUntil(Predicate predicate)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    const auto deadline = std::chrono::steady_clock::now() + WaitLimit;
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -91,7 +88,7 @@ inline int connectTo(const char* ip, uint16_t port, int receiveBuffer = 0)
 class Client final {
 public:
     explicit Client(uint16_t port, int receiveBuffer = 0)
-        : m_fd(connectTo(kLoopback, port, receiveBuffer))
+        : m_fd(connectTo(Loopback, port, receiveBuffer))
     {
         if (m_fd < 0)
             throw std::system_error(-m_fd, std::generic_category(), "connect");
@@ -115,7 +112,7 @@ public:
     std::string receive(size_t n)
     {
         std::string bytes;
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        const auto deadline = std::chrono::steady_clock::now() + WaitLimit;
         while (bytes.size() < n && waitReadable(deadline)) {
             char buffer[65536];
             const ssize_t got = ::recv(m_fd, buffer, std::min(sizeof buffer, n - bytes.size()), 0);
@@ -129,7 +126,7 @@ public:
     // True when the server closed the connection without sending anything.
     bool closedByServer()
     {
-        if (!waitReadable(std::chrono::steady_clock::now() + kWait))
+        if (!waitReadable(std::chrono::steady_clock::now() + WaitLimit))
             return false;
         char byte;
         const ssize_t got = ::recv(m_fd, &byte, 1, 0);
@@ -198,7 +195,7 @@ public:
     bool waitForCount(const std::string& entry, size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kWait, [&] {
+        return m_changed.wait_for(lock, WaitLimit, [&] {
             return static_cast<size_t>(std::count(m_entries.begin(), m_entries.end(), entry)) >= count;
         });
     }
@@ -211,7 +208,7 @@ private:
 
 inline uint16_t startOnFreePort(TcpServer& server)
 {
-    server.setBinding(kLoopback, 0);
+    server.setBinding(Loopback, 0);
     server.setActive(true);
     return server.boundPort();
 }
@@ -234,7 +231,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
-        ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
+        ::inet_pton(AF_INET, Loopback, &address.sin_addr);
         socklen_t length = sizeof address;
         if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) < 0 || ::listen(m_fd, 4) < 0
             || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) < 0)

@@ -39,7 +39,7 @@ using namespace std::chrono_literals;
 class Gate final {
 public:
     void open() { m_promise.set_value(); }
-    bool wait() { return m_future.wait_for(kWait) == std::future_status::ready; }
+    bool wait() { return m_future.wait_for(WaitLimit) == std::future_status::ready; }
 
 private:
     std::promise<void> m_promise;
@@ -85,7 +85,7 @@ TEST(TcpServer, BindingATakenPortThrowsAndLeavesTheServerInactive)
     auto other = std::make_unique<ForeignListener>(0);
     const uint16_t port = other->port();
     TcpServer server({});
-    server.setBinding(kLoopback, port);
+    server.setBinding(Loopback, port);
     const size_t fdsBefore = openFds();
     try {
         server.setActive(true);
@@ -104,7 +104,7 @@ TEST(TcpServer, BindingATakenPortThrowsAndLeavesTheServerInactive)
     EXPECT_TRUE(server.isActive());
     EXPECT_EQ(server.boundPort(), port);
     TcpServer second({});
-    second.setBinding(kLoopback, port);
+    second.setBinding(Loopback, port);
     EXPECT_THROW(second.setActive(true), std::system_error);
     EXPECT_FALSE(second.isActive());
 }
@@ -122,7 +122,7 @@ TEST(TcpServer, RestartsOnItsPortWhileTheLastRunsConnectionsLinger)
     }
     // The server closed first, so its side of that connection now waits in
     // TIME_WAIT on the port.
-    server.setBinding(kLoopback, port);
+    server.setBinding(Loopback, port);
     ASSERT_NO_THROW(server.setActive(true));
     Client client(port);
     client.send("y");
@@ -388,7 +388,7 @@ TEST(TcpServer, AnAcceptFailureIsReportedAndListeningGoesOn)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
+    ::inet_pton(AF_INET, Loopback, &address.sin_addr);
     const std::string report = "listen:" + std::generic_category().message(EMFILE);
     {
         DescriptorsExhausted exhausted;
@@ -430,7 +430,7 @@ TEST(TcpServer, ListensOnlyOnItsBindingAddress)
         if (result >= 0)
             ::close(result);
     }
-    const int loopback = connectTo(kLoopback, port);
+    const int loopback = connectTo(Loopback, port);
     EXPECT_GE(loopback, 0);
     ::close(loopback);
 }
@@ -447,12 +447,12 @@ TEST(TcpServer, ManyShortConnectionsLeaveNoFinishedThreadsBehind)
     Recorder events;
     TcpServer server(recordedEvents(events));
     const uint16_t port = startOnFreePort(server);
-    constexpr size_t kConnections = 300;
+    constexpr size_t ConnectionCount = 300;
     const auto sizeBefore = virtualSize();
 
-    for (size_t i = 0; i < kConnections; ++i)
+    for (size_t i = 0; i < ConnectionCount; ++i)
         Client(port).close();
-    ASSERT_TRUE(events.waitForCount("disconnect", kConnections));
+    ASSERT_TRUE(events.waitForCount("disconnect", ConnectionCount));
 
     // A finished thread that nobody joined keeps its whole stack mapped; the
     // stacks of joined ones are reused.
@@ -461,7 +461,7 @@ TEST(TcpServer, ManyShortConnectionsLeaveNoFinishedThreadsBehind)
         ::getrlimit(RLIMIT_STACK, &limit);
         return limit.rlim_cur == RLIM_INFINITY ? 2ull << 20 : static_cast<unsigned long long>(limit.rlim_cur);
     }();
-    EXPECT_LT(virtualSize() - sizeBefore, kConnections / 4 * stack);
+    EXPECT_LT(virtualSize() - sizeBefore, ConnectionCount / 4 * stack);
 }
 
 }
