@@ -43,7 +43,6 @@ public:
     void setDownPicture(const Picture* value);
 
     // Without a handler the button never clicks.
-    const ClickHandler& clickHandler() const { return m_clickHandler; }
     void setClickHandler(ClickHandler handler);
 
 protected:
