@@ -33,12 +33,12 @@ size_t oneUtf16Character(std::string_view rest)
 class Converter final {
 public:
     Converter(const char* to, const char* from)
-        : cd(iconv_open(to, from))
+        : m_descriptor(iconv_open(to, from))
     {
-        if (cd == reinterpret_cast<iconv_t>(-1))
+        if (m_descriptor == reinterpret_cast<iconv_t>(-1))
             throw std::system_error(errno, std::generic_category(), std::string("iconv_open ") + from + " -> " + to);
     }
-    ~Converter() { iconv_close(cd); }
+    ~Converter() { iconv_close(m_descriptor); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
@@ -47,7 +47,7 @@ public:
     std::string convert(std::string_view in, std::string_view replacement, SkipRule skip)
     {
         // A previous call may have left early through an exception.
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(m_descriptor, nullptr, nullptr, nullptr, nullptr);
         std::string out(in.size() + 16, '\0');
         size_t used = 0;
         char* inPos = const_cast<char*>(in.data());
@@ -55,7 +55,7 @@ public:
         while (inLeft > 0) {
             char* outPos = out.data() + used;
             size_t outLeft = out.size() - used;
-            const size_t result = iconv(cd, &inPos, &inLeft, &outPos, &outLeft);
+            const size_t result = iconv(m_descriptor, &inPos, &inLeft, &outPos, &outLeft);
             used = static_cast<size_t>(outPos - out.data());
             if (result != static_cast<size_t>(-1))
                 break;
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    iconv_t cd;
+    iconv_t m_descriptor;
 };
 
 constexpr std::string_view ReplacementCharacterUtf16 = "\xFD\xFF";
