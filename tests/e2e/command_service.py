@@ -38,10 +38,11 @@ class CommandService(harness.ProgramTest):
 
         # A failed request: the disconnect line comes before the exception line.
         self.assertEqual(command("showTip", "title", "text", "word", port=GAME_PORT)[0], 3)
-        lines = wait_until(lambda: re.findall(r"^(TCP断开连接：.*|TCPServer异常：'word' is not a valid integer value)$",
-                                              program.output(), re.M)[-2:], 10, "the failure lines")
+        failure = "TCPServer异常：'word' is not a valid integer value"
+        wait_until(lambda: failure in program.output(), 10, "the exception line")
+        lines = re.findall(r"^(TCP断开连接：.*|" + re.escape(failure) + ")$", program.output(), re.M)[-2:]
         self.assertTrue(lines[0].startswith("TCP断开连接："), lines)
-        self.assertEqual(lines[1], "TCPServer异常：'word' is not a valid integer value")
+        self.assertEqual(lines[1], failure)
         self.assertIn("TCP连接成功：", program.output())
 
 
