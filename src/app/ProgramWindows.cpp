@@ -4,17 +4,34 @@
 #include "game/GameWindow.h"
 #include "launcher/LauncherWindow.h"
 
-ProgramWindows::ProgramWindows()
+#include <QCoreApplication>
+
+ProgramWindows::ProgramWindows(EndProgram endProgram)
     : m_launcher(std::make_unique<LauncherWindow>())
     , m_game(std::make_unique<GameWindow>())
     , m_countdown(std::make_unique<CountdownWindow>())
 {
+    LauncherWindow* launcher = m_launcher.get();
     GameWindow* game = m_game.get();
-    QObject::connect(m_launcher.get(), &LauncherWindow::gameRequested, game, [game](const QString& gameAddress) {
+    CountdownWindow* countdown = m_countdown.get();
+    QObject::connect(launcher, &LauncherWindow::gameRequested, game, [game](const QString& gameAddress) {
         game->show();
         game->openGame(gameAddress);
     }, Qt::DirectConnection);
+    QObject::connect(game, &GameWindow::launcherRequested, launcher, [launcher] {
+        launcher->show();
+        launcher->loadPortalPage();
+    }, Qt::DirectConnection);
+    QObject::connect(game, &GameWindow::countdownRequested, countdown, &CountdownWindow::show, Qt::DirectConnection);
+    QObject::connect(game, &GameWindow::programEndRequested, game, endProgram, Qt::DirectConnection);
+    QObject::connect(countdown, &CountdownWindow::programEndRequested, countdown, endProgram, Qt::DirectConnection);
 }
 
 // The countdown and game windows go before the launcher, the reverse of their creation.
 ProgramWindows::~ProgramWindows() = default;
+
+// Unlike quit(), this asks no window whether it may close.
+void ProgramWindows::quitEventLoop()
+{
+    QCoreApplication::exit(0);
+}

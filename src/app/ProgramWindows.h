@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class CountdownWindow;
@@ -11,7 +12,12 @@ class LauncherWindow;
 // another at once, in the order the steps are taken. Only the launcher shows.
 class ProgramWindows final {
 public:
-    ProgramWindows();
+    // What ends the program when a window asks for it; by default the event
+    // loop ends, so that main() takes the windows and the browser profile down
+    // in order. Tests record the request instead.
+    using EndProgram = std::function<void()>;
+
+    explicit ProgramWindows(EndProgram endProgram = quitEventLoop);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -19,6 +25,8 @@ public:
     LauncherWindow& launcher() { return *m_launcher; }
     GameWindow& game() { return *m_game; }
     CountdownWindow& countdown() { return *m_countdown; }
+
+    static void quitEventLoop();
 
 private:
     std::unique_ptr<LauncherWindow> m_launcher;

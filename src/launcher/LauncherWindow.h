@@ -36,6 +36,8 @@ public:
     QString shortcutName() const { return m_shortcutName; }
 
 public slots:
+    // Loads the portal page, or in the debug channel a blank page with the address field.
+    void loadPortalPage();
     // The debug channel's "GO": the browser goes to the address field's text.
     void goToAddress();
     // The command server's minute is up.
@@ -50,7 +52,6 @@ protected:
 
 private:
     void startUp();
-    void loadPortalPage();
     void runScript(const QString& script);
     void startCommandServer();
     void stopCommandServer();

@@ -13,8 +13,19 @@ void ImageView::setImage(const QImage& picture)
     update();
 }
 
+void ImageView::setStretched(bool stretched)
+{
+    m_stretched = stretched;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    if (m_stretched) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_picture);
+    } else {
+        painter.drawImage(0, 0, m_picture);
+    }
 }
