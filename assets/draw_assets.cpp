@@ -1,9 +1,11 @@
-// Draws the launcher's pictures and the application icon.
+// Draws the skins of the launcher, the game window and the countdown window,
+// and the application icon.
 //
 //   tavoren-draw-assets <assets-folder>
 //
-// writes <folder>/launcher/*.png and <folder>/icon/tavoren.png. Everything is
-// drawn from code with fixed random seeds, so a rerun gives the same pictures.
+// writes <folder>/launcher/*.png, <folder>/game/*.png, <folder>/countdown/*.png
+// and <folder>/icon/tavoren.png. Everything is drawn from code with fixed
+// random seeds, so a rerun gives the same pictures.
 // The text is baked into the pictures: Tavoren itself needs none of these fonts.
 
 #include <QConicalGradient>
@@ -606,6 +608,19 @@ QPolygonF windowOutline()
                       QPointF(1109, 621), QPointF(18, 621), QPointF(0, 603)});
 }
 
+// Bronze, polished gold and shadow, just inside the outline of a panel.
+void goldFrame(QPainter& p, const QPolygonF& outline)
+{
+    const QRectF box = outline.boundingRect();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour::bronze, 1));
+    p.drawPolygon(insetPolygon(outline, 1.5));
+    p.setPen(QPen(metalGold(box.topLeft(), box.bottomRight()), 1.2));
+    p.drawPolygon(insetPolygon(outline, 3.2));
+    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
+    p.drawPolygon(insetPolygon(outline, 4.8));
+}
+
 void drawPanel(QPainter& p)
 {
     const QPolygonF outline = windowOutline();
@@ -621,13 +636,7 @@ void drawPanel(QPainter& p)
         p.setBrush(light ? QColor(255, 230, 190, 7) : QColor(0, 0, 0, 16));
         p.drawRect(QRectF(rng.between(0, 1127), rng.between(100, 621), 1, 1));
     }
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour::bronze, 1));
-    p.drawPolygon(insetPolygon(outline, 1.5));
-    p.setPen(QPen(metalGold(QPointF(0, 100), QPointF(1127, 621)), 1.2));
-    p.drawPolygon(insetPolygon(outline, 3.2));
-    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
-    p.drawPolygon(insetPolygon(outline, 4.8));
+    goldFrame(p, outline);
     // Small gold studs on the cut corners.
     for (const QPointF& at : {QPointF(9, 109), QPointF(467, 109), QPointF(1118, 127),
                               QPointF(1118, 612), QPointF(9, 612)}) {
@@ -717,6 +726,23 @@ void drawArtwork(QPainter& p)
     p.drawPath(closedPath(chamfered(frame.adjusted(-2.5, -2.5, 2.5, 2.5), 12)));
 }
 
+// A gold stud either side of a title, `from` away from its centre, each
+// trailing a line that fades out at `to`.
+void sideFlourishes(QPainter& p, qreal cx, qreal y, qreal from, qreal to)
+{
+    for (const qreal side : {-1.0, 1.0}) {
+        const qreal inner = cx + side * from;
+        const qreal outer = cx + side * to;
+        QLinearGradient g(inner, 0, outer, 0);
+        g.setColorAt(0, colour::gold);
+        g.setColorAt(1, withAlpha(colour::gold, 0));
+        p.fillRect(QRectF(std::min(inner, outer), y - 0.5, std::abs(outer - inner), 1), g);
+        p.setPen(QPen(colour::engrave, 0.8));
+        p.setBrush(metalGold(QPointF(inner - 4, y - 4), QPointF(inner + 4, y + 4)));
+        p.drawPath(diamond(QPointF(inner, y), 4, 3));
+    }
+}
+
 void drawNames(QPainter& p)
 {
     const qreal cx = layout::crestCentre.x();
@@ -746,19 +772,7 @@ void drawNames(QPainter& p)
     tg.setColorAt(1, colour::gold);
     p.fillPath(title, tg);
 
-    // Flourishes either side of the Latin name.
-    const qreal y = tb.center().y();
-    for (const qreal side : {-1.0, 1.0}) {
-        const qreal inner = cx + side * (tb.width() / 2 + 14);
-        const qreal outer = cx + side * (tb.width() / 2 + 92);
-        QLinearGradient g(inner, 0, outer, 0);
-        g.setColorAt(0, colour::gold);
-        g.setColorAt(1, withAlpha(colour::gold, 0));
-        p.fillRect(QRectF(std::min(inner, outer), y - 0.5, std::abs(outer - inner), 1), g);
-        p.setPen(QPen(colour::engrave, 0.8));
-        p.setBrush(metalGold(QPointF(inner - 4, y - 4), QPointF(inner + 4, y + 4)));
-        p.drawPath(diamond(QPointF(inner, y), 4, 3));
-    }
+    sideFlourishes(p, cx, tb.center().y(), tb.width() / 2 + 14, tb.width() / 2 + 92);
 }
 
 void drawHeader(QPainter& p)
@@ -859,9 +873,19 @@ void drawFooter(QPainter& p)
     p.drawRect(v.adjusted(-1.5, -1.5, 1.5, 1.5));
 }
 
-// Pixels of a shaped window are either in or out, so the outline is cut hard:
-// the anti-aliased edges drawn above blend into the dark rim, never into the
-// transparent outside.
+// Pixels of a shaped window are either in or out, so the picture is cut hard
+// where `mask` is half covered. Forcing a premultiplied pixel opaque lays it
+// over black: the anti-aliased edges blend into darkness, never into the outside.
+void cutToMask(QImage& img, const QImage& mask)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qAlpha(in[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
+    }
+}
+
 void cutToOutline(QImage& img, const QPainterPath& outline)
 {
     QImage mask(img.size(), QImage::Format_ARGB32_Premultiplied);
@@ -870,12 +894,7 @@ void cutToOutline(QImage& img, const QPainterPath& outline)
         QPainter mp(&mask);
         mp.fillPath(outline, Qt::white);
     }
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] = qAlpha(in[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
-    }
+    cutToMask(img, mask);
 }
 
 QImage drawSkin()
@@ -900,6 +919,44 @@ QImage drawSkin()
 
 // ---------------------------------------------------------------- buttons
 
+// The over and down pictures of a button are laid over its normal one, so
+// each covers the whole button.
+enum class Look { normal, over, down };
+
+// A pressed plate is lit from below...
+QLinearGradient pressedFill(qreal top, qreal bottom)
+{
+    QLinearGradient fill(0, top, 0, bottom);
+    fill.setColorAt(0, QColor(0x0c, 0x09, 0x06));
+    fill.setColorAt(1, QColor(0x26, 0x1c, 0x12));
+    return fill;
+}
+
+// ...and its upper edge throws a shadow inside it.
+QLinearGradient pressedShade(qreal top)
+{
+    QLinearGradient shade(0, top, 0, top + 6);
+    shade.setColorAt(0, QColor(0, 0, 0, 170));
+    shade.setColorAt(1, QColor(0, 0, 0, 0));
+    return shade;
+}
+
+// Under the pointer a plate warms up from within; none of the light spills
+// out of it, so the picture keeps the outline of the normal one.
+void hoverLight(QPainter& p, const QPainterPath& shape)
+{
+    const QRectF box = shape.boundingRect();
+    p.save();
+    p.setClipPath(shape);
+    soft(p, box, 3, [&](QPainter& lp) {
+        lp.setPen(Qt::NoPen);
+        lp.setBrush(QColor(0xff, 0xa8, 0x48, 65));
+        lp.drawEllipse(QPointF(box.center().x(), box.top() + box.height() * 0.35), box.width() * 0.42,
+                       box.height() * 0.42);
+    });
+    p.restore();
+}
+
 QImage drawLinkButton(const QString& label, bool pressed)
 {
     QImage img(128, 35, QImage::Format_RGB32);
@@ -909,8 +966,7 @@ QImage drawLinkButton(const QString& label, bool pressed)
     const QRectF plate(1.5, 1.5, 125, 32);
     QLinearGradient fill(0, plate.top(), 0, plate.bottom());
     if (pressed) {
-        fill.setColorAt(0, QColor(0x0c, 0x09, 0x06));
-        fill.setColorAt(1, QColor(0x26, 0x1c, 0x12));
+        fill = pressedFill(plate.top(), plate.bottom());
     } else {
         fill.setColorAt(0, QColor(0x44, 0x33, 0x21));
         fill.setColorAt(0.5, QColor(0x24, 0x1a, 0x11));
@@ -920,14 +976,10 @@ QImage drawLinkButton(const QString& label, bool pressed)
     p.setBrush(fill);
     p.drawRoundedRect(plate, 3, 3);
     const QRectF inner = plate.adjusted(1.5, 1.5, -1.5, -1.5);
-    if (pressed) {
-        QLinearGradient shade(0, inner.top(), 0, inner.top() + 6);
-        shade.setColorAt(0, QColor(0, 0, 0, 170));
-        shade.setColorAt(1, QColor(0, 0, 0, 0));
-        p.fillRect(inner, shade);
-    } else {
+    if (pressed)
+        p.fillRect(inner, pressedShade(inner.top()));
+    else
         fadedRule(p, inner.left(), inner.right(), inner.top(), QColor(255, 236, 190, 70), 0.15);
-    }
     const qreal shift = pressed ? 1 : 0;
     const qreal mid = 17.5 + shift;
     p.setPen(QPen(colour::engrave, 0.7));
@@ -949,89 +1001,224 @@ QImage drawLinkButton(const QString& label, bool pressed)
     return img;
 }
 
-enum class Glyph { minimize, close };
+// A plate's outline in its picture, the shadow line just inside the outline
+// and the glass over its upper half.
+struct Face final {
+    QSize canvas;
+    QRectF box;
+    QPainterPath outline, inner, glass;
+    qreal rim;
+    bool dropShadow;
+};
 
-QImage drawWindowButton(Glyph glyph)
+Face chamferedFace(QSize canvas, const QRectF& box, qreal cut, bool dropShadow)
 {
-    QImage img(31, 33, QImage::Format_ARGB32_Premultiplied);
+    return {canvas,
+            box,
+            closedPath(chamfered(box, cut)),
+            closedPath(chamfered(box.adjusted(1.6, 1.6, -1.6, -1.6), cut - 1)),
+            closedPath(chamfered(box.adjusted(1.5, 1.5, -1.5, -1.5), cut - 1)),
+            1.2,
+            dropShadow};
+}
+
+// Round plates get a heavier rim, like the ring of the crest.
+Face roundFace(QSize canvas, QPointF c, qreal r)
+{
+    return {canvas, QRectF(c - QPointF(r, r), QSizeF(2 * r, 2 * r)), circle(c, r), circle(c, r - 2),
+            circle(c, r - 1.5), 2.4, false};
+}
+
+// Shadow, fill and gold rim of a plate; what it carries comes after.
+void drawPlate(QPainter& p, const Face& f, const QBrush& fill, const QBrush& rim)
+{
+    if (f.dropShadow)
+        soft(p, f.box, 1, [&](QPainter& lp) { lp.fillPath(f.outline.translated(0, 1), QColor(0, 0, 0, 200)); },
+             QPainter::CompositionMode_SourceOver);
+    p.fillPath(f.outline, fill);
+    p.strokePath(f.outline, QPen(rim, f.rim));
+    p.strokePath(f.inner, QPen(QColor(0, 0, 0, 140), 0.8));
+}
+
+void drawGlass(QPainter& p, const Face& f, int alpha)
+{
+    QLinearGradient sheen(0, f.box.top(), 0, f.box.center().y());
+    sheen.setColorAt(0, QColor(255, 255, 255, alpha));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.save();
+    p.setClipRect(QRectF(0, 0, f.canvas.width(), f.box.center().y()));
+    p.fillPath(f.glass, sheen);
+    p.restore();
+}
+
+enum class Glyph { minimize, maximize, close };
+
+QImage drawWindowButton(Glyph glyph, const Face& f, Look look)
+{
+    QImage img(f.canvas, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF plate(2.5, 3.5, 26, 26);
-    const QPainterPath shape = closedPath(chamfered(plate, 6));
-    soft(p, plate, 1, [&](QPainter& lp) { lp.fillPath(shape.translated(0, 1), QColor(0, 0, 0, 200)); },
-         QPainter::CompositionMode_SourceOver);
-    QRadialGradient fill(plate.center() - QPointF(0, 8), 22);
+    const QRectF& box = f.box;
+    // Glyph and light are laid out for a 26 px plate; wider plates spread the light.
+    const qreal s = box.height() / 26;
+    const auto byLook = [&](const QColor& normal, const QColor& over, const QColor& down) {
+        return look == Look::over ? over : look == Look::down ? down : normal;
+    };
+    QRadialGradient fill(box.center() - QPointF(0, 8 * s), 22 * s + (box.width() - box.height()) / 2);
     if (glyph == Glyph::close) {
-        fill.setColorAt(0, QColor(0x6a, 0x1e, 0x16));
-        fill.setColorAt(1, QColor(0x22, 0x08, 0x06));
+        fill.setColorAt(0, byLook(QColor(0x6a, 0x1e, 0x16), QColor(0xa8, 0x34, 0x20), QColor(0x3c, 0x0e, 0x0a)));
+        fill.setColorAt(1, byLook(QColor(0x22, 0x08, 0x06), QColor(0x40, 0x0e, 0x08), QColor(0x14, 0x04, 0x03)));
     } else {
-        fill.setColorAt(0, QColor(0x3e, 0x30, 0x22));
-        fill.setColorAt(1, QColor(0x14, 0x0f, 0x0b));
+        fill.setColorAt(0, byLook(QColor(0x3e, 0x30, 0x22), QColor(0x64, 0x4e, 0x34), QColor(0x1e, 0x17, 0x10)));
+        fill.setColorAt(1, byLook(QColor(0x14, 0x0f, 0x0b), QColor(0x22, 0x19, 0x10), QColor(0x0a, 0x08, 0x06)));
     }
-    p.fillPath(shape, fill);
-    p.strokePath(shape, QPen(metalGold(plate.topLeft(), plate.bottomRight()), 1.2));
-    p.strokePath(closedPath(chamfered(plate.adjusted(1.6, 1.6, -1.6, -1.6), 5)), QPen(QColor(0, 0, 0, 140), 0.8));
+    drawPlate(p, f, fill,
+              look == Look::down ? QBrush(colour::goldDark) : QBrush(metalGold(box.topLeft(), box.bottomRight())));
+    if (look == Look::over)
+        hoverLight(p, f.inner);
+    if (look == Look::down) {
+        p.fillPath(f.inner, pressedShade(box.top()));
+        p.translate(1, 1);
+    }
 
     QPainterPath mark;
-    const QPointF c = plate.center();
-    if (glyph == Glyph::close) {
-        mark.moveTo(c + QPointF(-5, -5));
-        mark.lineTo(c + QPointF(5, 5));
-        mark.moveTo(c + QPointF(5, -5));
-        mark.lineTo(c + QPointF(-5, 5));
-    } else {
-        mark.moveTo(c + QPointF(-6, 4));
-        mark.lineTo(c + QPointF(6, 4));
+    const QPointF c = box.center();
+    switch (glyph) {
+    case Glyph::close:
+        mark.moveTo(c + QPointF(-5, -5) * s);
+        mark.lineTo(c + QPointF(5, 5) * s);
+        mark.moveTo(c + QPointF(5, -5) * s);
+        mark.lineTo(c + QPointF(-5, 5) * s);
+        break;
+    case Glyph::maximize:
+        mark.addRect(QRectF(c + QPointF(-5, -4.5) * s, c + QPointF(5, 4.5) * s));
+        mark.moveTo(c + QPointF(-5, -3) * s);
+        mark.lineTo(c + QPointF(5, -3) * s);
+        break;
+    case Glyph::minimize:
+        mark.moveTo(c + QPointF(-6, 4) * s);
+        mark.lineTo(c + QPointF(6, 4) * s);
+        break;
     }
-    p.strokePath(mark.translated(0, 1), QPen(QColor(0, 0, 0, 200), 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.strokePath(mark, QPen(colour::goldLight, 2.2, Qt::SolidLine, Qt::RoundCap));
-
-    QLinearGradient sheen(0, plate.top(), 0, plate.center().y());
-    sheen.setColorAt(0, QColor(255, 255, 255, 45));
-    sheen.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setClipRect(QRectF(0, 0, 31, c.y()));
-    p.fillPath(closedPath(chamfered(plate.adjusted(1.5, 1.5, -1.5, -1.5), 5)), sheen);
+    p.strokePath(mark.translated(0, 1), QPen(QColor(0, 0, 0, 200), 2.4 * s, Qt::SolidLine, Qt::RoundCap));
+    if (look == Look::over)
+        soft(p, mark.boundingRect(), 2, [&](QPainter& lp) {
+            lp.strokePath(mark, QPen(QColor(0xff, 0xc8, 0x70, 170), 3.5 * s, Qt::SolidLine, Qt::RoundCap));
+        });
+    p.strokePath(mark, QPen(byLook(colour::goldLight, QColor(0xff, 0xfa, 0xe8), colour::gold), 2.2 * s,
+                            Qt::SolidLine, Qt::RoundCap));
+    if (look != Look::down)
+        drawGlass(p, f, look == Look::over ? 60 : 45);
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage drawClearCacheButton()
+// A small line drawing lit in the launcher's cyan: strokes and a solid arrowhead.
+struct Pictogram final {
+    QPainterPath strokes;
+    QPolygonF head;
+};
+
+// A circular arrow.
+Pictogram reloadPictogram(QPointF c)
 {
-    QImage img(88, 21, QImage::Format_ARGB32_Premultiplied);
+    Pictogram out;
+    out.strokes.arcMoveTo(QRectF(c.x() - 5, c.y() - 5, 10, 10), 60);
+    out.strokes.arcTo(QRectF(c.x() - 5, c.y() - 5, 10, 10), 60, 270);
+    const QPointF tip = out.strokes.pointAtPercent(0);
+    out.head = QPolygonF({tip + QPointF(-3.2, -1.6), tip + QPointF(2.6, -2.6), tip + QPointF(0.6, 2.8)});
+    return out;
+}
+
+// An arrow turning back to the left.
+Pictogram returnPictogram(QPointF c)
+{
+    Pictogram out;
+    out.strokes.moveTo(c + QPointF(-2, -2.5));
+    out.strokes.lineTo(c + QPointF(1.5, -2.5));
+    out.strokes.arcTo(QRectF(c.x() - 2, c.y() - 2.5, 7, 7), 90, -180);
+    out.strokes.lineTo(c + QPointF(-3.5, 4.5));
+    out.head = QPolygonF({c + QPointF(-6, -2.5), c + QPointF(-1.5, -6.3), c + QPointF(-1.5, 1.3)});
+    return out;
+}
+
+// An arrow going down into a tray.
+Pictogram trayPictogram(QPointF c)
+{
+    Pictogram out;
+    out.strokes.moveTo(c + QPointF(-5, 0.5));
+    out.strokes.lineTo(c + QPointF(-5, 4.5));
+    out.strokes.lineTo(c + QPointF(5, 4.5));
+    out.strokes.lineTo(c + QPointF(5, 0.5));
+    out.strokes.moveTo(c + QPointF(0, -5.5));
+    out.strokes.lineTo(c + QPointF(0, -1));
+    out.head = QPolygonF({c + QPointF(0, 2.5), c + QPointF(-3.2, -1.5), c + QPointF(3.2, -1.5)});
+    return out;
+}
+
+void drawPictogram(QPainter& p, const Pictogram& g, Look look)
+{
+    const int glow = look == Look::over ? 220 : look == Look::down ? 60 : 120;
+    const QColor ink = look == Look::down ? QColor(0x6c, 0xc8, 0xd4) : colour::cyanLight;
+    soft(p, g.strokes.boundingRect(), 2, [&](QPainter& lp) {
+        lp.strokePath(g.strokes, QPen(withAlpha(colour::cyan, glow), 2.5));
+    });
+    p.strokePath(g.strokes, QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPolygon(g.head);
+}
+
+// A rounded plate with a lit pictogram and a caption.
+struct CaptionButton final {
+    QSize size;
+    QString caption;
+    Pictogram pictogram;
+    qreal captionCentre;
+};
+
+QImage drawCaptionButton(const CaptionButton& b, Look look)
+{
+    QImage img(b.size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF plate(0.5, 0.5, 87, 20);
-    QLinearGradient fill(0, 0, 0, 21);
-    fill.setColorAt(0, QColor(0x34, 0x28, 0x1b));
-    fill.setColorAt(1, QColor(0x12, 0x0e, 0x0a));
-    p.setPen(QPen(metalGold(plate.topLeft(), plate.bottomRight()), 1));
+    const qreal w = b.size.width();
+    const qreal h = b.size.height();
+    const QRectF plate = QRectF(0, 0, w, h).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient fill(0, 0, 0, h);
+    if (look == Look::down) {
+        fill = pressedFill(0, h);
+    } else {
+        fill.setColorAt(0, look == Look::over ? QColor(0x52, 0x3e, 0x28) : QColor(0x34, 0x28, 0x1b));
+        fill.setColorAt(1, look == Look::over ? QColor(0x1c, 0x15, 0x0e) : QColor(0x12, 0x0e, 0x0a));
+    }
+    p.setPen(QPen(look == Look::down ? QBrush(colour::goldDark) : QBrush(metalGold(plate.topLeft(), plate.bottomRight())), 1));
     p.setBrush(fill);
     p.drawRoundedRect(plate, 4, 4);
-    fadedRule(p, 4, 84, 2, QColor(255, 236, 190, 50), 0.2);
-
-    // A circular arrow, drawn in the cyan of the version chip below it.
-    const QPointF c(13, 10.5);
-    QPainterPath arc;
-    arc.arcMoveTo(QRectF(c.x() - 5, c.y() - 5, 10, 10), 60);
-    arc.arcTo(QRectF(c.x() - 5, c.y() - 5, 10, 10), 60, 270);
-    soft(p, arc.boundingRect(), 2, [&](QPainter& lp) { lp.strokePath(arc, QPen(withAlpha(colour::cyan, 120), 2.5)); });
-    p.strokePath(arc, QPen(colour::cyanLight, 1.5, Qt::SolidLine, Qt::RoundCap));
-    const QPointF tip = arc.pointAtPercent(0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour::cyanLight);
-    p.drawPolygon(QPolygonF({tip + QPointF(-3.2, -1.6), tip + QPointF(2.6, -2.6), tip + QPointF(0.6, 2.8)}));
+    QPainterPath inside;
+    inside.addRoundedRect(plate.adjusted(1, 1, -1, -1), 3, 3);
+    if (look == Look::down) {
+        p.fillPath(inside, pressedShade(plate.top() + 1));
+        p.translate(1, 1);
+    } else {
+        fadedRule(p, 4, w - 4, 2, QColor(255, 236, 190, look == Look::over ? 90 : 50), 0.2);
+        if (look == Look::over)
+            hoverLight(p, inside);
+    }
+    drawPictogram(p, b.pictogram, look);
 
     const QFont font = bakedFont(cjkFamily, 12);
     p.setFont(font);
     const QFontMetricsF fm(font);
-    const QString text = QStringLiteral("清除缓存");
-    const QPointF at(52 - fm.horizontalAdvance(text) / 2, 10.5 + (fm.ascent() - fm.descent()) / 2);
+    const QPointF at(b.captionCentre - fm.horizontalAdvance(b.caption) / 2,
+                     plate.center().y() + (fm.ascent() - fm.descent()) / 2);
     p.setPen(QColor(0, 0, 0, 200));
-    p.drawText(at + QPointF(0, 1), text);
-    p.setPen(QColor(0xec, 0xd6, 0xa0));
-    p.drawText(at, text);
+    p.drawText(at + QPointF(0, 1), b.caption);
+    p.setPen(look == Look::over ? QColor(0xff, 0xf2, 0xd0) : look == Look::down ? QColor(0xc0, 0xa4, 0x70)
+                                                                                 : QColor(0xec, 0xd6, 0xa0));
+    p.drawText(at, b.caption);
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);
 }
@@ -1069,6 +1256,259 @@ QImage drawIcon()
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
+// ---------------------------------------------------------------- game window
+
+namespace titleBar {
+constexpr int height = 45;
+const QSize background(1500, height);
+const QSize strip(420, height);
+const QPointF crest(24, 22.5);
+constexpr qreal crestRadius = 17;
+} // namespace titleBar
+
+// Dark bronze brushed along the bar, light on its upper edge and a gold rule at
+// its foot. Nothing runs across the bar, so the picture survives stretching.
+void drawTitlePanel(QPainter& p, qreal width, const QBrush& rule, std::uint64_t seed)
+{
+    const qreal h = titleBar::height;
+    QLinearGradient body(0, 0, 0, h);
+    body.setColorAt(0, QColor(0x30, 0x25, 0x19));
+    body.setColorAt(0.4, colour::panelTop);
+    body.setColorAt(1, QColor(0x0b, 0x09, 0x07));
+    p.fillRect(QRectF(0, 0, width, h), body);
+    Rng rng(seed);
+    for (int i = 0; i < width / 4; ++i) {
+        const bool light = rng.below(2) == 0;
+        const QRectF streak(rng.between(-200, width), 2 + rng.below(39), rng.between(40, 320), 1);
+        p.fillRect(streak, light ? QColor(255, 230, 190, 8) : QColor(0, 0, 0, 22));
+    }
+    QLinearGradient sheen(0, 1, 0, 16);
+    sheen.setColorAt(0, QColor(255, 236, 200, 24));
+    sheen.setColorAt(1, QColor(255, 236, 200, 0));
+    p.fillRect(QRectF(0, 1, width, 15), sheen);
+    p.fillRect(QRectF(0, 0, width, 1), QColor(255, 226, 170, 40));
+    p.fillRect(QRectF(0, h - 4, width, 1), QColor(0, 0, 0, 110));
+    p.fillRect(QRectF(0, h - 3, width, 1), withAlpha(colour::goldDark, 170));
+    p.fillRect(QRectF(0, h - 2, width, 1), rule);
+    p.fillRect(QRectF(0, h - 1, width, 1), colour::rim);
+}
+
+QImage drawTitleBackground()
+{
+    QImage img(titleBar::background, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    const qreal w = img.width();
+    // The rule glints under the title and ends in the gold the button strip starts with.
+    QLinearGradient rule(0, 0, w, 0);
+    rule.setColorAt(0, colour::goldDark);
+    rule.setColorAt(0.1, colour::gold);
+    rule.setColorAt(0.4, colour::goldLight);
+    rule.setColorAt(0.75, colour::gold);
+    drawTitlePanel(p, w, rule, 41);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A recess for buttons, darker than the bar and edged in dark gold along `rim`;
+// `corner` closes it round the outside of the picture.
+void drawSeat(QPainter& p, const QPolygonF& rim, QPointF corner)
+{
+    QPolygonF shape = rim;
+    shape << corner;
+    p.fillPath(closedPath(shape), QColor(0x06, 0x05, 0x04, 215));
+    QPainterPath edge;
+    edge.addPolygon(rim);
+    p.strokePath(edge.translated(0, 1), QPen(QColor(255, 230, 180, 30), 1));
+    p.strokePath(edge, QPen(withAlpha(colour::goldDark, 220), 1));
+}
+
+QImage drawButtonStrip()
+{
+    QImage img(titleBar::strip, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = img.width();
+    QLinearGradient rule(0, 0, w, 0);
+    rule.setColorAt(0.9, colour::gold);
+    rule.setColorAt(1, colour::goldDark);
+    drawTitlePanel(p, w, rule, 43);
+    // The window controls hang from the top edge and the text buttons stand on
+    // the rule; parallel shoulders part the two seats.
+    drawSeat(p, QPolygonF({QPointF(270.5, -1), QPointF(300, 28.5), QPointF(w + 1, 28.5)}), QPointF(w + 1, -1));
+    drawSeat(p, QPolygonF({QPointF(-1, 15.5), QPointF(254, 15.5), QPointF(281.5, 43)}), QPointF(-1, 43));
+    const QPointF stud(276.5, 22);
+    p.setPen(QPen(colour::engrave, 0.8));
+    p.setBrush(metalGold(stud - QPointF(4, 4), stud + QPointF(4, 4)));
+    p.drawPath(diamond(stud, 4, 4));
+    p.setBrush(colour::cyanLight);
+    p.drawPath(diamond(stud, 2, 2));
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The crest, with a bar running right into the name plate the badge lays over it.
+QImage drawGameLogo()
+{
+    QImage img(110, titleBar::height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar(titleBar::crest.x(), 16, img.width() - titleBar::crest.x(), 13);
+    QLinearGradient body(0, bar.top(), 0, bar.bottom());
+    body.setColorAt(0, QColor(0x3c, 0x2e, 0x1e));
+    body.setColorAt(1, QColor(0x12, 0x0d, 0x08));
+    p.fillRect(bar, body);
+    p.fillRect(QRectF(bar.left(), bar.top(), bar.width(), 1), colour::gold);
+    p.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1), colour::goldDark);
+    const Emblem crest{titleBar::crest, titleBar::crestRadius, false};
+    soft(p, emblemOutline(crest).boundingRect(), 2, [&](QPainter& lp) {
+        lp.fillPath(emblemOutline(crest).translated(0, 1), QColor(0, 0, 0, 200));
+    }, QPainter::CompositionMode_SourceOver);
+    drawEmblem(p, crest);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The name plate, laid over the end of the logo's bar.
+QImage drawGameBadge()
+{
+    const Face plate = chamferedFace(QSize(101, 41), QRectF(0.5, 6.5, 98, 28), 6, true);
+    QImage img(plate.canvas, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF& box = plate.box;
+    QLinearGradient fill(0, box.top(), 0, box.bottom());
+    fill.setColorAt(0, QColor(0x3e, 0x30, 0x22));
+    fill.setColorAt(0.55, QColor(0x1a, 0x14, 0x0e));
+    fill.setColorAt(1, QColor(0x0c, 0x09, 0x07));
+    drawPlate(p, plate, fill, metalGold(box.topLeft(), box.bottomRight()));
+    QFont latin = bakedFont(serifFamily, 18, QFont::Bold);
+    latin.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    const QPainterPath name = textPath(QStringLiteral("Tavoren"), latin, box.center().x(), 27);
+    const QRectF nb = name.boundingRect();
+    soft(p, nb, 2, [&](QPainter& lp) { lp.fillPath(name.translated(0, 1), QColor(0, 0, 0, 230)); },
+         QPainter::CompositionMode_SourceOver);
+    p.strokePath(name, QPen(colour::engrave, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(name, metalGold(QPointF(0, nb.top()), QPointF(0, nb.bottom())));
+    drawGlass(p, plate, 30);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// ---------------------------------------------------------------- countdown window
+
+// The countdown window is see-through where it is pure blue, by colour key
+// rather than by alpha: every pixel of its pictures is either solid or gone,
+// and none may be that blue.
+QImage keyed(QImage img)
+{
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    cutToMask(img, img);
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        if (std::find(line, line + img.width(), qRgb(0, 0, 0xff)) != line + img.width())
+            throw std::runtime_error("a countdown picture has the see-through blue in it");
+    }
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage drawCountdownPlaque()
+{
+    QImage img(280, 66, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF outline = chamfered(QRectF(0, 0, img.width(), img.height()), 5);
+    p.fillPath(closedPath(outline), colour::rim);
+    QLinearGradient body(0, 0, 0, img.height());
+    body.setColorAt(0, colour::panelTop);
+    body.setColorAt(1, colour::panelBottom);
+    p.fillPath(closedPath(insetPolygon(outline, 1)), body);
+    goldFrame(p, outline);
+
+    // The heading stands over the countdown line the window writes below it,
+    // clear of the close button on the upper left corner.
+    const qreal cx = 152;
+    QFont cjk = bakedFont(cjkFamily, 15, QFont::Bold);
+    cjk.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    const QPainterPath heading = textPath(QStringLiteral("感谢您的游玩"), cjk, cx, 27);
+    const QRectF hb = heading.boundingRect();
+    p.strokePath(heading, QPen(QColor(0x1e, 0x10, 0x04), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(heading, metalGold(QPointF(0, hb.top()), QPointF(0, hb.bottom())));
+    sideFlourishes(p, cx, hb.center().y(), hb.width() / 2 + 12, hb.width() / 2 + 70);
+    fadedRule(p, 40, 264, 36, withAlpha(colour::gold, 110), 0.2);
+    p.end();
+    return keyed(img);
+}
+
+// Carries `path` on from where it stands, heading `heading` (radians), into a
+// scroll curling to the `turn` side (+1 or -1) round a circle of radius `r`,
+// and puts a bead on its end.
+void addScroll(QPainterPath& path, QPainterPath& beads, qreal heading, qreal r, int turn)
+{
+    const QPointF from = path.currentPosition();
+    const QPointF centre = from + QPointF(-std::sin(heading), std::cos(heading)) * r * turn;
+    const qreal start = std::atan2(from.y() - centre.y(), from.x() - centre.x());
+    QPointF at = from;
+    for (int step = 1; step <= 24; ++step) {
+        const qreal t = step / 24.0;
+        const qreal a = start + turn * t * 1.3 * std::numbers::pi;
+        at = centre + QPointF(std::cos(a), std::sin(a)) * r * (1 - 0.4 * t);
+        path.lineTo(at);
+    }
+    beads.addEllipse(at, 1.8, 1.8);
+}
+
+// Gold filigree clasping a corner of the plaque. `corner` is where that corner
+// falls in this picture, `out` points away from the plaque, and the rails reach
+// `arms` back along its edges.
+QImage drawOrnament(QSize size, QPointF corner, QPointF out, QSizeF arms)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn for a corner at the origin with the plaque up and to the left of
+    // it: one half along the lower edge, the other its mirror image along the
+    // right edge, then the whole turned to face the right way.
+    const qreal off = 2;
+    QPainterPath wire, solid;
+    const QTransform mirror(0, 1, 1, 0, 0, 0);
+    for (const bool mirrored : {false, true}) {
+        const qreal reach = mirrored ? arms.height() : arms.width();
+        QPainterPath w, s;
+        w.moveTo(-reach + 3, off);
+        w.lineTo(off, off);
+        w.moveTo(off + 4, off + 3);
+        w.cubicTo(off + 5, off + 11, -4, off + 12, -10, off + 10);
+        addScroll(w, s, std::numbers::pi + 0.3, 5.5, 1);
+        s.addPath(diamond(QPointF(-reach + 3, off), 2.5, 2.5));
+        const QTransform flip = mirrored ? mirror : QTransform();
+        wire.addPath(flip.map(w));
+        solid.addPath(flip.map(s));
+    }
+    solid.addPath(closedPath(QPolygonF({QPointF(off + 3, off + 3), QPointF(off + 10, off + 6),
+                                        QPointF(off + 17, off + 17), QPointF(off + 6, off + 10)})));
+    solid = solid.united(diamond(QPointF(off, off), 5, 5));
+
+    QTransform toCorner;
+    toCorner.translate(corner.x(), corner.y());
+    toCorner.scale(out.x(), out.y());
+    wire = toCorner.map(wire);
+    solid = toCorner.map(solid);
+    const QLinearGradient metal = metalGold(QPointF(0, 0), QPointF(size.width(), size.height()));
+    p.strokePath(wire, QPen(colour::engrave, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(solid, QPen(colour::engrave, 2));
+    p.strokePath(wire, QPen(metal, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(solid, metal);
+    p.setPen(QPen(colour::engrave, 1));
+    p.setBrush(colour::cyanLight);
+    p.drawPath(diamond(toCorner.map(QPointF(off, off)), 2.8, 2.8));
+    p.end();
+    return keyed(img);
+}
+
 void save(const QImage& img, const QDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name);
@@ -1090,9 +1530,12 @@ int main(int argc, char* argv[])
     }
     try {
         const QDir root(QString::fromLocal8Bit(argv[1]));
-        if (!root.mkpath(QStringLiteral("launcher")) || !root.mkpath(QStringLiteral("icon")))
-            throw std::runtime_error("cannot create the output folders");
-        const QDir launcher(root.filePath(QStringLiteral("launcher")));
+        const auto folder = [&](const QString& name) {
+            if (!root.mkpath(name))
+                throw std::runtime_error("cannot create the folder " + name.toStdString());
+            return QDir(root.filePath(name));
+        };
+        const QDir launcher = folder(QStringLiteral("launcher"));
         save(drawSkin(), launcher, QStringLiteral("skin.png"));
         save(drawNotice(), launcher, QStringLiteral("notice.png"));
         const std::array<QString, 4> links{QStringLiteral("官方网站"), QStringLiteral("充值中心"),
@@ -1102,10 +1545,57 @@ int main(int argc, char* argv[])
             save(drawLinkButton(links[i], false), launcher, stem + QStringLiteral(".png"));
             save(drawLinkButton(links[i], true), launcher, stem + QStringLiteral("_down.png"));
         }
-        save(drawWindowButton(Glyph::minimize), launcher, QStringLiteral("minimize.png"));
-        save(drawWindowButton(Glyph::close), launcher, QStringLiteral("close.png"));
-        save(drawClearCacheButton(), launcher, QStringLiteral("clearcache.png"));
-        save(drawIcon(), QDir(root.filePath(QStringLiteral("icon"))), QStringLiteral("tavoren.png"));
+        const Face launcherFace = chamferedFace(QSize(31, 33), QRectF(2.5, 3.5, 26, 26), 6, true);
+        save(drawWindowButton(Glyph::minimize, launcherFace, Look::normal), launcher, QStringLiteral("minimize.png"));
+        save(drawWindowButton(Glyph::close, launcherFace, Look::normal), launcher, QStringLiteral("close.png"));
+        save(drawCaptionButton({QSize(88, 21), QStringLiteral("清除缓存"), reloadPictogram(QPointF(13, 10.5)), 52},
+                               Look::normal),
+             launcher, QStringLiteral("clearcache.png"));
+        save(drawIcon(), folder(QStringLiteral("icon")), QStringLiteral("tavoren.png"));
+
+        // A button's over and down pictures are named after its normal one.
+        const auto saveLooks = [](const QDir& dir, const QString& stem, const auto& draw) {
+            save(draw(Look::normal), dir, stem + QStringLiteral(".png"));
+            save(draw(Look::over), dir, stem + QStringLiteral("_over.png"));
+            save(draw(Look::down), dir, stem + QStringLiteral("_down.png"));
+        };
+
+        const QDir game = folder(QStringLiteral("game"));
+        save(drawTitleBackground(), game, QStringLiteral("title_background.png"));
+        save(drawButtonStrip(), game, QStringLiteral("button_strip.png"));
+        save(drawGameLogo(), game, QStringLiteral("logo.png"));
+        save(drawGameBadge(), game, QStringLiteral("badge.png"));
+        const Face wide = chamferedFace(QSize(57, 24), QRectF(0.5, 0.5, 56, 23), 4, false);
+        const Face narrow = chamferedFace(QSize(29, 24), QRectF(0.5, 0.5, 28, 23), 4, false);
+        const auto windowButton = [&](const QString& stem, Glyph glyph, const Face& face) {
+            saveLooks(game, stem, [&](Look look) { return drawWindowButton(glyph, face, look); });
+        };
+        windowButton(QStringLiteral("close"), Glyph::close, wide);
+        windowButton(QStringLiteral("size"), Glyph::maximize, narrow);
+        windowButton(QStringLiteral("minimize"), Glyph::minimize, narrow);
+        const auto captionButton = [&](const QString& stem, const QString& caption, const Pictogram& pictogram) {
+            const CaptionButton button{QSize(81, 24), caption, pictogram, 48};
+            saveLooks(game, stem, [&](Look look) { return drawCaptionButton(button, look); });
+        };
+        const QPointF mark(14, 12);
+        captionButton(QStringLiteral("hide"), QStringLiteral("隐藏窗口"), trayPictogram(mark));
+        captionButton(QStringLiteral("refresh"), QStringLiteral("刷新游戏"), reloadPictogram(mark));
+        captionButton(QStringLiteral("back"), QStringLiteral("返回大厅"), returnPictogram(mark));
+
+        const QDir countdown = folder(QStringLiteral("countdown"));
+        save(drawCountdownPlaque(), countdown, QStringLiteral("plaque.png"));
+        // Each ornament clasps one corner of the plaque, which lies at 32,32 280x66 in the window.
+        save(drawOrnament(QSize(62, 43), QPointF(26, 24), QPointF(-1, -1), QSizeF(36, 19)), countdown,
+             QStringLiteral("ornament_top_left.png"));
+        save(drawOrnament(QSize(45, 59), QPointF(19, 23), QPointF(1, -1), QSizeF(19, 36)), countdown,
+             QStringLiteral("ornament_top_right.png"));
+        save(drawOrnament(QSize(67, 43), QPointF(41, 20), QPointF(1, 1), QSizeF(41, 20)), countdown,
+             QStringLiteral("ornament_bottom_right.png"));
+        save(drawOrnament(QSize(49, 57), QPointF(26, 36), QPointF(-1, 1), QSizeF(23, 36)), countdown,
+             QStringLiteral("ornament_bottom_left.png"));
+        const Face roundClose = roundFace(QSize(35, 34), QPointF(17.5, 17), 15);
+        saveLooks(countdown, QStringLiteral("close"),
+                  [&](Look look) { return keyed(drawWindowButton(Glyph::close, roundClose, look)); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavoren-draw-assets: %s\n", e.what());
         return 1;

@@ -176,7 +176,7 @@ void WebBrowser::runScript(const QString& script)
 
 QString WebBrowser::title() const
 {
-    return m_page->title();
+    return m_title;
 }
 
 void WebBrowser::clearBodyBorderWidth()
@@ -202,6 +202,16 @@ void WebBrowser::handleReport(const QString& report)
     } else if (report.startsWith(navFrame)) {
         emit navigated(report.mid(navFrame.size()));
     } else if (report.startsWith(QLatin1String("done "))) {
-        emit documentLoaded();
+        // The engine's own title falls back to the address; the document's
+        // is what the page set, and may be empty. A frame's load reads the
+        // top document's too.
+        m_page->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+                              [this](const QVariant& title) {
+                                  // A page that goes away answers with nothing.
+                                  if (!title.isValid())
+                                      return;
+                                  m_title = title.toString();
+                                  emit documentLoaded();
+                              });
     }
 }

@@ -27,6 +27,7 @@ public:
     // run. Called while a navigation of the top document is being reported,
     // it runs only if that document is still the current one.
     void runScript(const QString& script);
+    // The top document's title when a document last finished loading.
     QString title() const;
     void clearBodyBorderWidth();
 
@@ -44,6 +45,7 @@ private:
     QWebEngineView* m_view;
     ReportingPage* m_page;
     QString m_location;
+    QString m_title;
     bool m_busy = false;
     // A blank page loads at once, before anything asked for after it, as the
     // windows expect; it has no loading to abandon either.

@@ -4,6 +4,10 @@
 
 namespace command {
 
+namespace {
+CommandServer::StopCheck stopCheck;
+}
+
 CommandServer::CommandServer(const Settings& settings, WindowCommands commands)
     : m_settings(settings)
     , m_commands(std::move(commands))
@@ -38,6 +42,8 @@ bool CommandServer::start()
 
 void CommandServer::stop()
 {
+    if (stopCheck)
+        stopCheck();
     dropConnections(*m_server);
     if (m_server->isActive())
         m_server->setActive(false);
@@ -46,6 +52,11 @@ void CommandServer::stop()
 bool CommandServer::isActive() const
 {
     return m_server->isActive();
+}
+
+void CommandServer::setStopCheck(StopCheck check)
+{
+    stopCheck = std::move(check);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "command/CommandService.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -39,6 +40,11 @@ public:
     // Drops every connection and stops listening. Errors reach the caller.
     void stop();
     bool isActive() const;
+
+    // Lets tests make stops fail: the check runs at the start of every stop
+    // of every command server and may throw. An empty check removes it.
+    using StopCheck = std::function<void()>;
+    static void setStopCheck(StopCheck check);
     // The port listened on, or the first one the next start tries.
     std::uint16_t port() const { return m_port; }
 

@@ -93,7 +93,14 @@ void CountdownWindow::onCountdownTick()
 
 void CountdownWindow::updateShape()
 {
-    QImage drawn(size(), QImage::Format_RGB32);
-    render(&drawn, {}, QRegion(rect()), DrawWindowBackground | DrawChildren | IgnoreMask);
-    setMask(QBitmap::fromImage(drawn.createMaskFromColor(SeeThrough.rgb(), Qt::MaskOutColor)));
+    QImage shape(size(), QImage::Format_ARGB32);
+    render(&shape, {}, QRegion(rect()), DrawWindowBackground | DrawChildren | IgnoreMask);
+    const QRgb seeThrough = SeeThrough.rgb();
+    for (int y = 0; y < shape.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
+        for (int x = 0; x < shape.width(); ++x)
+            if (line[x] == seeThrough)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    setMask(QBitmap::fromImage(shape.createAlphaMask()));
 }

@@ -26,6 +26,9 @@ public:
         return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
     }
 
+    // How many times the path was asked for.
+    int requestCount(const QByteArray& path) const { return m_counts.value(path); }
+
 private:
     void answer(QTcpSocket* socket)
     {
@@ -35,6 +38,7 @@ private:
             return;
         const QByteArray path = request.split(' ').value(1).split('?').value(0);
         m_requests.remove(socket);
+        ++m_counts[path];
         const auto page = m_pages.constFind(path);
         const QByteArray body = page == m_pages.constEnd() ? QByteArray("not found") : *page;
         socket->write((page == m_pages.constEnd() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n")
@@ -46,4 +50,5 @@ private:
     QTcpServer m_server;
     QHash<QByteArray, QByteArray> m_pages;
     QHash<QTcpSocket*, QByteArray> m_requests;
+    QHash<QByteArray, int> m_counts;
 };
