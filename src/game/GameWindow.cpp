@@ -8,6 +8,7 @@
 #include "widgets/ImageView.h"
 #include "widgets/SkinParts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -250,18 +251,44 @@ void GameWindow::setTitle(const QString& title)
     m_titleLabel->resize(m_titleLabel->sizeHint().width(), TitleHeight);
 }
 
+// The move is handed to the window manager once the pointer leaves the spot
+// it was pressed on: a window manager that takes the pointer at the press
+// would swallow the second click of a double click.
 bool GameWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton && !m_fullSize && windowHandle()) {
-            windowHandle()->startSystemMove();
+        m_movePressedAt.reset();
+        if (press->button() == Qt::LeftButton && !m_fullSize) {
+            m_movePressedAt = press->globalPosition().toPoint();
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonDblClick
-               && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        applySizeMode(static_cast<int>(SizeModeRules::SizeMode::Toggle));
-        return true;
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (m_movePressedAt && (move->buttons() & Qt::LeftButton)
+            && (move->globalPosition().toPoint() - *m_movePressedAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+            m_movePressedAt.reset();
+            if (windowHandle())
+                windowHandle()->startSystemMove();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_movePressedAt.reset();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            applySizeMode(static_cast<int>(SizeModeRules::SizeMode::Toggle));
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
