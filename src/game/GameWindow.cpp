@@ -96,8 +96,8 @@ GameWindow::GameWindow(QWidget* parent)
         m_workArea = screen->availableGeometry();
     m_fullSize = false;
     resize(SizeModeRules::scaled(m_workArea.width()), SizeModeRules::scaled(m_workArea.height()));
-    move(m_workArea.left() + SizeModeRules::centringOffset(m_workArea.width(), width()),
-         m_workArea.top() + SizeModeRules::centringOffset(m_workArea.height(), height()));
+    move(SizeModeRules::centredStart(m_workArea.left(), m_workArea.width(), width()),
+         SizeModeRules::centredStart(m_workArea.top(), m_workArea.height(), height()));
 }
 
 GameWindow::~GameWindow()
@@ -177,8 +177,7 @@ void GameWindow::refreshGame()
 }
 
 // Width, height, left and top are each set on their own, in that order, and
-// the centring uses the size the window has actually taken. Positions count
-// from the work area's corner, so a panel at the top or left is not covered.
+// the centring uses the size the window has actually taken.
 void GameWindow::applySizeMode(std::int32_t mode)
 {
     using SizeModeRules::Target;
@@ -187,8 +186,8 @@ void GameWindow::applySizeMode(std::int32_t mode)
         m_fullSize = false;
         resize(SizeModeRules::scaled(m_workArea.width()), height());
         resize(width(), SizeModeRules::scaled(m_workArea.height()));
-        move(m_workArea.left() + SizeModeRules::centringOffset(m_workArea.width(), width()), y());
-        move(x(), m_workArea.top() + SizeModeRules::centringOffset(m_workArea.height(), height()));
+        move(SizeModeRules::centredStart(m_workArea.left(), m_workArea.width(), width()), y());
+        move(x(), SizeModeRules::centredStart(m_workArea.top(), m_workArea.height(), height()));
         break;
     case Target::Full:
         m_fullSize = true;

@@ -25,9 +25,9 @@ std::int32_t scaled(std::int32_t dimension)
     return static_cast<std::int32_t>(static_cast<double>(dimension) * static_cast<double>(SizeScale));
 }
 
-std::int32_t centringOffset(std::int32_t workAreaDimension, std::int32_t windowDimension)
+std::int32_t centredStart(std::int32_t workAreaStart, std::int32_t workAreaLength, std::int32_t windowLength)
 {
-    return static_cast<std::int32_t>((static_cast<double>(workAreaDimension) - windowDimension) * 0.5);
+    return workAreaStart + static_cast<std::int32_t>((static_cast<double>(workAreaLength) - windowLength) * 0.5);
 }
 
 }

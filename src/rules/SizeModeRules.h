@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The game window's two sizes of its own: normal (nine tenths of the work
-// area, centred in it) and full (the work area). The windows set each value on
+// area, centred in it) and full (the work area, at its corner). The windows set each value on
 // its own, in the order width, height, left, top; these give the values.
 namespace SizeModeRules {
 
@@ -18,7 +18,9 @@ Target targetOf(std::int32_t mode, bool fullSize);
 // 1920 gives 1727, not 1728.
 std::int32_t scaled(std::int32_t dimension);
 
-// Half the room left around the window, truncated toward zero.
-std::int32_t centringOffset(std::int32_t workAreaDimension, std::int32_t windowDimension);
+// Where a window of the given length starts when centred in the work area
+// along one axis: half the room left, truncated toward zero, from the work
+// area's own start, so that a panel at the top or left is never covered.
+std::int32_t centredStart(std::int32_t workAreaStart, std::int32_t workAreaLength, std::int32_t windowLength);
 
 }

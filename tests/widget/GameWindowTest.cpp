@@ -63,8 +63,8 @@ QRect normalGeometry(const QRect& workArea)
 {
     const int width = SizeModeRules::scaled(workArea.width());
     const int height = SizeModeRules::scaled(workArea.height());
-    return {workArea.left() + SizeModeRules::centringOffset(workArea.width(), width),
-            workArea.top() + SizeModeRules::centringOffset(workArea.height(), height), width, height};
+    return {SizeModeRules::centredStart(workArea.left(), workArea.width(), width),
+            SizeModeRules::centredStart(workArea.top(), workArea.height(), height), width, height};
 }
 
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using SizeModeRules::centringOffset;
+using SizeModeRules::centredStart;
 using SizeModeRules::scaled;
 using SizeModeRules::Target;
 using SizeModeRules::targetOf;
@@ -18,30 +18,37 @@ struct Rect {
 
 // What a window that takes every value as given ends at: width, height, then
 // left and top from the size it now has.
-Rect normalGeometry(std::int32_t workAreaWidth, std::int32_t workAreaHeight)
+Rect normalGeometry(const Rect& workArea)
 {
-    const std::int32_t width = scaled(workAreaWidth);
-    const std::int32_t height = scaled(workAreaHeight);
-    return {centringOffset(workAreaWidth, width), centringOffset(workAreaHeight, height), width, height};
+    const std::int32_t width = scaled(workArea.width);
+    const std::int32_t height = scaled(workArea.height);
+    return {centredStart(workArea.left, workArea.width, width), centredStart(workArea.top, workArea.height, height),
+            width, height};
 }
 
 TEST(SizeModeArithmetic, NormalSizeIsNineTenthsTruncatedAndCentred)
 {
     struct Row {
-        std::int32_t workAreaWidth, workAreaHeight;
+        Rect workArea;
         Rect normal;
     };
     const Row rows[] = {
-        {1920, 1040, {96, 52, 1727, 935}},
-        {1920, 1080, {96, 54, 1727, 971}},
-        {1366, 728, {68, 36, 1229, 655}},
-        {1280, 720, {64, 36, 1151, 647}},
-        {1, 1, {0, 0, 0, 0}},
-        {0, 0, {0, 0, 0, 0}},
+        {{0, 0, 1920, 1040}, {96, 52, 1727, 935}},
+        {{0, 0, 1920, 1080}, {96, 54, 1727, 971}},
+        {{0, 0, 1366, 728}, {68, 36, 1229, 655}},
+        {{0, 0, 1280, 720}, {64, 36, 1151, 647}},
+        // A panel at the top or on the left: centred in what is left.
+        {{0, 40, 1920, 1040}, {96, 92, 1727, 935}},
+        {{64, 0, 1856, 1080}, {157, 54, 1670, 971}},
+        // A screen left of the primary one.
+        {{-1280, 0, 1280, 720}, {-1216, 36, 1151, 647}},
+        {{0, 0, 1, 1}, {0, 0, 0, 0}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.workAreaWidth << " x " << row.workAreaHeight);
-        EXPECT_EQ(normalGeometry(row.workAreaWidth, row.workAreaHeight), row.normal);
+        SCOPED_TRACE(testing::Message() << row.workArea.left << ", " << row.workArea.top << ", "
+                                        << row.workArea.width << " x " << row.workArea.height);
+        EXPECT_EQ(normalGeometry(row.workArea), row.normal);
     }
 }
 
@@ -58,10 +65,11 @@ TEST(SizeModeArithmetic, ScalingTruncatesTheWidenedSinglePrecisionProduct)
 
 TEST(SizeModeArithmetic, CentringHalvesTowardZero)
 {
-    EXPECT_EQ(centringOffset(1920, 1727), 96);
-    EXPECT_EQ(centringOffset(728, 655), 36);
-    EXPECT_EQ(centringOffset(100, 100), 0);
-    EXPECT_EQ(centringOffset(100, 103), -1);
+    EXPECT_EQ(centredStart(0, 1920, 1727), 96);
+    EXPECT_EQ(centredStart(0, 728, 655), 36);
+    EXPECT_EQ(centredStart(0, 100, 100), 0);
+    EXPECT_EQ(centredStart(0, 100, 103), -1);
+    EXPECT_EQ(centredStart(-100, 100, 103), -101);
 }
 
 TEST(SizeModeTargets, ToggleFlipsAndUnknownModesChangeNothing)
