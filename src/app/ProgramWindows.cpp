@@ -14,8 +14,11 @@ ProgramWindows::ProgramWindows(EndProgram endProgram)
     LauncherWindow* launcher = m_launcher.get();
     GameWindow* game = m_game.get();
     CountdownWindow* countdown = m_countdown.get();
-    QObject::connect(launcher, &LauncherWindow::gameRequested, game, [game](const QString& gameAddress) {
+    m_inputHook.setFilter(launcher->inputFilter());
+    QObject::connect(launcher, &LauncherWindow::gameRequested, game, [this, game](const QString& gameAddress) {
         game->show();
+        // From the first game on, the game window's filter serves every window.
+        m_inputHook.setFilter(game->inputFilter());
         game->openGame(gameAddress);
     }, Qt::DirectConnection);
     QObject::connect(game, &GameWindow::launcherRequested, launcher, [launcher] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputHook.h"
+
 #include <functional>
 #include <memory>
 
@@ -32,4 +34,6 @@ private:
     std::unique_ptr<LauncherWindow> m_launcher;
     std::unique_ptr<GameWindow> m_game;
     std::unique_ptr<CountdownWindow> m_countdown;
+    // Declared last: the filter in force goes out of force before its window goes.
+    InputHook m_inputHook;
 };

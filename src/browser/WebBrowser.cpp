@@ -78,6 +78,9 @@ WebBrowser::WebBrowser(QWidget* parent)
     m_page->scripts().insert(report);
 
     m_view->setPage(m_page);
+    // The engine's own menu (back, reload, view source) has no place in a
+    // game host; the page still gets its right clicks.
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -1,12 +1,15 @@
 #include "game/GameWindow.h"
 
 #include "browser/WebBrowser.h"
+#include "game/GameInputFilter.h"
 #include "command/CommandServer.h"
 #include "platform/MessageBox.h"
 #include "platform/TrayIcon.h"
+#include "rules/HitTest.h"
 #include "rules/SizeModeRules.h"
 #include "widgets/ImageView.h"
 #include "widgets/SkinParts.h"
+#include "widgets/WindowFrameHandler.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +70,14 @@ GameWindow::GameWindow(QWidget* parent)
     m_trayIcon = new TrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
     connect(m_trayIcon, &TrayIcon::doubleClicked, this, &GameWindow::restoreFromTray);
+
+    m_inputFilter = new GameInputFilter(this, m_browser);
+    // Only the 2-pixel frame around the title bar and the page is the
+    // window's own surface: its edges resize the window, its top row moves it.
+    auto* frame = new WindowFrameHandler(this, [this](const QPoint& at, const HitTest::WindowFrame& window) {
+        return HitTest::gameArea(at.x(), at.y(), window, m_fullSize);
+    });
+    frame->addSurface(this);
 
     m_closeTickTimer = new QTimer(this);
     m_closeTickTimer->setObjectName(QStringLiteral("closeTickTimer"));

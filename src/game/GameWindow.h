@@ -43,6 +43,8 @@ public:
     std::uint16_t serverPort() const;
     // The close countdown's ticks to go.
     std::int32_t closeTicksLeft() const { return m_closeTicksLeft; }
+    // The program's input filter from the first game on.
+    QObject* inputFilter() const { return m_inputFilter; }
 
 public slots:
     // Reloads the page, unless it is the blank page.
@@ -99,6 +101,7 @@ private:
     WebBrowser* m_browser;
     TrayIcon* m_trayIcon;
     QTimer* m_closeTickTimer;
+    QObject* m_inputFilter;
     std::unique_ptr<command::CommandServer> m_commandServer;
 
     bool m_gameLoaded = false;

@@ -34,6 +34,8 @@ public:
     std::uint16_t serverPort() const;
     // The base name of the desktop shortcut; empty until it is installed.
     QString shortcutName() const { return m_shortcutName; }
+    // The program's input filter while the launcher is the only window in use.
+    QObject* inputFilter() const { return m_inputFilter; }
 
 public slots:
     // Loads the portal page, or in the debug channel a blank page with the address field.
@@ -85,6 +87,7 @@ private:
 
     std::unique_ptr<command::CommandServer> m_commandServer;
     QTimer* m_serverLifetimeTimer;
+    QObject* m_inputFilter;
 
     std::int32_t m_channelId = 0;
     bool m_firstBlankPending = false;

@@ -1,3 +1,4 @@
+#include "EventRecorder.h"
 #include "PageServer.h"
 
 #include "app/ProgramWindows.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -293,6 +295,74 @@ private slots:
         m_launcher->hide();
     }
 
+    void frameResizesAndItsTopRowMoves_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("fullSize");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("right edge") << "right" << false << int(Qt::SizeHorCursor);
+        QTest::newRow("left edge") << "left" << false << int(Qt::SizeHorCursor);
+        QTest::newRow("bottom edge") << "bottom" << false << int(Qt::SizeVerCursor);
+        QTest::newRow("second row from the top") << "top" << false << int(Qt::SizeVerCursor);
+        QTest::newRow("bottom-right corner") << "bottom right" << false << int(Qt::SizeFDiagCursor);
+        QTest::newRow("top-right corner") << "top right" << false << int(Qt::SizeBDiagCursor);
+        QTest::newRow("top row moves") << "caption" << false << int(Qt::ArrowCursor);
+        QTest::newRow("full size: nothing") << "right" << true << int(Qt::ArrowCursor);
+    }
+
+    void frameResizesAndItsTopRowMoves()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, fullSize);
+        QFETCH(int, cursor);
+        openGame(fullSize ? "/game?windowsize=max" : "/game");
+        const int w = m_game->width();
+        const int h = m_game->height();
+        const QHash<QString, QPoint> points{
+            {"right", {w - 1, h / 2}},  {"left", {0, h / 2}},           {"bottom", {w / 2, h - 1}},
+            {"top", {w / 2, 1}},        {"bottom right", {w - 2, h - 1}}, {"top right", {w - 1, 0}},
+            {"caption", {w / 2, 0}},
+        };
+        // Start from inside the page, where the frame's cursor never applies.
+        m_game->unsetCursor();
+        QTest::mouseMove(m_game->windowHandle(), points.value(where));
+        QCOMPARE(int(m_game->cursor().shape()), cursor);
+    }
+
+    void gameFilterServesEveryWindow()
+    {
+        openGame("/game");
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser->location(), QString::fromUtf8(m_pages->url("/game")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser->isBusy(), false, 30000);
+        // What gets past the program's filter reaches the window.
+        QWindow* gameWindow = m_game->windowHandle();
+        EventRecorder reaching(gameWindow);
+        const QPoint onPage = m_browser->mapTo(m_game, QPoint(50, 50));
+
+        QTest::keyClick(gameWindow, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Left})
+            QTest::keyClick(gameWindow, key);
+        QCOMPARE(reaching.keys, QList<int>({Qt::Key_A, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Left}));
+
+        // Right clicks are the game's.
+        QTest::mousePress(gameWindow, Qt::RightButton, {}, onPage);
+        QTest::mouseRelease(gameWindow, Qt::RightButton, {}, onPage);
+        QCOMPARE(reaching.presses, QList<Qt::MouseButton>({Qt::RightButton}));
+
+        const int before = m_pages->requestCount("/game");
+        QTest::keyClick(gameWindow, Qt::Key_F5, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pages->requestCount("/game"), before + 1, 30000);
+
+        QTest::keyClick(gameWindow, Qt::Key_F9);
+        QVERIFY(!m_game->isVisible());
+        // The hide key works from whichever window of the program has the keyboard.
+        m_launcher->show();
+        QTest::keyClick(m_launcher->windowHandle(), Qt::Key_F9);
+        QVERIFY(m_game->isVisible());
+        QVERIFY(!reaching.keys.contains(Qt::Key_F5) && !reaching.keys.contains(Qt::Key_F9));
+        m_launcher->hide();
+    }
+
     void answeringNoChangesNothing()
     {
         openGame("/game");
@@ -395,11 +465,10 @@ private:
         QTest::mouseClick(child<PictureButton>(button), Qt::LeftButton, {}, QPoint(5, 5));
     }
 
-    // As the launcher's hand-off does it.
+    // As the launcher's hand-off asks for it.
     void openGame(const QByteArray& path)
     {
-        m_game->show();
-        m_game->openGame(QString::fromUtf8(m_pages->url(path)));
+        emit m_launcher->gameRequested(QString::fromUtf8(m_pages->url(path)));
     }
 
     std::unique_ptr<PageServer> m_pages = std::make_unique<PageServer>(QHash<QByteArray, QByteArray>{

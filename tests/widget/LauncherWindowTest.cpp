@@ -1,3 +1,5 @@
+#include "EventRecorder.h"
+
 #include "app/ProgramWindows.h"
 #include "browser/BrowserProfile.h"
 #include "browser/WebBrowser.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -172,6 +175,46 @@ private slots:
         QTest::mouseClick(launcherChild<PictureButton>("minimizeButton"), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(m_launcher->isMinimized());
         m_launcher->showNormal();
+    }
+
+    void launcherFilterDropsCtrlNAndRightClicksOnThePage()
+    {
+        // What gets past the program's filter reaches the window.
+        QWindow* window = m_launcher->windowHandle();
+        EventRecorder reaching(window);
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_N);
+        QTest::keyClick(window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(reaching.keys, QList<int>({Qt::Key_N, Qt::Key_F5}));
+
+        const QPoint onPage = launcherChild<WebBrowser>("browser")->mapTo(m_launcher, QPoint(100, 100));
+        const QPoint onBackground(300, 300);
+        QTest::mousePress(window, Qt::RightButton, {}, onPage);
+        QTest::mouseRelease(window, Qt::RightButton, {}, onPage);
+        QTest::mouseDClick(window, Qt::RightButton, {}, onPage);
+        QTest::mousePress(window, Qt::RightButton, {}, onBackground);
+        QTest::mouseRelease(window, Qt::RightButton, {}, onBackground);
+        QCOMPARE(reaching.presses, QList<Qt::MouseButton>({Qt::RightButton}));
+    }
+
+    void backgroundMovesAndItsRightAndBottomBandsShowResizing_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("right band") << QPoint(1126, 400) << int(Qt::SizeHorCursor);
+        QTest::newRow("bottom band") << QPoint(300, 620) << int(Qt::SizeVerCursor);
+        QTest::newRow("background") << QPoint(300, 300) << int(Qt::ArrowCursor);
+    }
+
+    void backgroundMovesAndItsRightAndBottomBandsShowResizing()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, cursor);
+        auto* skin = launcherChild<QWidget>("skin");
+        skin->unsetCursor();
+        QTest::mouseMove(m_launcher->windowHandle(), at);
+        QCOMPARE(int(skin->cursor().shape()), cursor);
+        QCOMPARE(m_launcher->size(), QSize(1127, 621));
     }
 
     void handOffOpensTheGameAndHidesTheLauncher()
