@@ -54,6 +54,7 @@ protected:
 
 private:
     void startUp();
+    void installDesktopShortcut();
     void runScript(const QString& script);
     void startCommandServer();
     void stopCommandServer();

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(m_launcher->isVisible());
         QVERIFY(!m_game->isVisible());
         QVERIFY(!m_windows->countdown().isVisible());
-        QVERIFY(m_launcher->shortcutName().isEmpty());
+        QCOMPARE(m_launcher->shortcutName(), QStringLiteral("Tavoren"));
     }
 
     void windowIsFixedBorderlessAndSkinned()
