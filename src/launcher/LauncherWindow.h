@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class CacheCleaner;
 class ImageView;
 class PictureButton;
 class QLabel;
@@ -55,6 +56,7 @@ protected:
 private:
     void startUp();
     void installDesktopShortcut();
+    void clearBrowserCache();
     void runScript(const QString& script);
     void startCommandServer();
     void stopCommandServer();
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<command::CommandServer> m_commandServer;
     QTimer* m_serverLifetimeTimer;
     QObject* m_inputFilter;
+    CacheCleaner* m_cacheCleaner;
 
     std::int32_t m_channelId = 0;
     bool m_firstBlankPending = false;

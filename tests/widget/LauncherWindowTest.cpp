@@ -1,16 +1,21 @@
 #include "EventRecorder.h"
+#include "PageServer.h"
 
 #include "app/ProgramWindows.h"
 #include "browser/BrowserProfile.h"
+#include "browser/CacheCleaner.h"
 #include "browser/WebBrowser.h"
 #include "game/CountdownWindow.h"
 #include "game/GameWindow.h"
 #include "launcher/LauncherWindow.h"
 #include "platform/BuildSettings.h"
 #include "platform/DesktopLinks.h"
+#include "platform/MessageBox.h"
 #include "widgets/PictureButton.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QWindow>
 
 #include <arpa/inet.h>
@@ -217,6 +223,57 @@ private slots:
         QCOMPARE(m_launcher->size(), QSize(1127, 621));
     }
 
+    void cacheButtonEmptiesTheCacheAndKeepsCookies()
+    {
+        PageServer pages({
+            {"/cached", "<!doctype html><script>document.cookie = 'kept=yes; max-age=86400; path=/';</script>"
+                        "<script src='/big.js'></script>"},
+            {"/big.js", "var big = '" + QByteArray(300000, 'x') + "';"},
+        });
+        auto* browser = launcherChild<WebBrowser>("browser");
+        const auto load = [&](int times) {
+            browser->navigate(QString::fromUtf8(pages.url("/cached")));
+            QTRY_COMPARE_WITH_TIMEOUT(pages.requestCount("/cached"), times, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 30000);
+        };
+        // The second load takes the script from the cache and sends the cookie.
+        load(1);
+        load(2);
+        QCOMPARE(pages.requestCount("/big.js"), 1);
+        QCOMPARE(pages.lastCookie("/cached"), QByteArray("kept=yes"));
+        const QString cache = BrowserProfile::instance()->cachePath();
+        QTRY_VERIFY_WITH_TIMEOUT(folderSize(cache) > 300000, 30000);
+        const qint64 sizeBefore = folderSize(cache);
+
+        auto* cleaner = m_launcher->findChild<CacheCleaner*>(QStringLiteral("cacheCleaner"));
+        QVERIFY(cleaner);
+        QSignalSpy finished(cleaner, &CacheCleaner::finished);
+        QStringList questions;
+        bool answer = false;
+        MessageBox::setAnswerer([&](const QString& text, const QString& title) {
+            questions << title + QLatin1Char('|') + text;
+            return answer;
+        });
+        auto* button = launcherChild<PictureButton>("clearCacheButton");
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(questions, QStringList{QStringLiteral("确认|确定要清除浏览器缓存？")});
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!cleaner->isRunning());
+
+        answer = true;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        MessageBox::setAnswerer({});
+        QVERIFY(!QApplication::overrideCursor());
+        // The script is gone from disk, and is fetched again; the cookie stays.
+        QVERIFY2(folderSize(cache) < sizeBefore - 250000, qPrintable(QString::number(folderSize(cache))));
+        load(3);
+        QCOMPARE(pages.requestCount("/big.js"), 2);
+        QCOMPARE(pages.lastCookie("/cached"), QByteArray("kept=yes"));
+    }
+
     void handOffOpensTheGameAndHidesTheLauncher()
     {
         const QString game = QStringLiteral("http://%1/playgame_1.html?server=5").arg(QLatin1String(BuildSettings::GameHost));
@@ -252,6 +309,15 @@ private:
         if (!control)
             qFatal("the launcher has no control named %s", name);
         return control;
+    }
+
+    static qint64 folderSize(const QString& folder)
+    {
+        qint64 size = 0;
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            size += QFileInfo(files.next()).size();
+        return size;
     }
 
     static bool listening(quint16 port)
