@@ -3,9 +3,10 @@
 //
 //   tavoren-draw-assets <assets-folder>
 //
-// writes <folder>/launcher/*.png, <folder>/game/*.png, <folder>/countdown/*.png
-// and <folder>/icon/tavoren.png. Everything is drawn from code with fixed
-// random seeds, so a rerun gives the same pictures.
+// writes <folder>/launcher/*.png, <folder>/game/*.png, <folder>/countdown/*.png,
+// <folder>/icon/tavoren.png (the program's own) and the icon theme's sizes in
+// <folder>/icon/hicolor/<N>x<N>/apps/tavoren.png. Everything is drawn from code
+// with fixed random seeds, so a rerun gives the same pictures.
 // The text is baked into the pictures: Tavoren itself needs none of these fonts.
 
 #include <QConicalGradient>
@@ -178,6 +179,16 @@ QLinearGradient metalGold(QPointF from, QPointF to)
     g.setColorAt(0.52, QColor(0x8a, 0x5e, 0x26));
     g.setColorAt(0.72, QColor(0xd6, 0xa5, 0x50));
     g.setColorAt(1.00, QColor(0xf6, 0xdc, 0x98));
+    return g;
+}
+
+// Gold in one sweep of light, for shapes a few pixels across.
+QLinearGradient plainGold(QPointF from, QPointF to)
+{
+    QLinearGradient g(from, to);
+    g.setColorAt(0, colour::goldLight);
+    g.setColorAt(0.5, colour::gold);
+    g.setColorAt(1, colour::goldDark);
     return g;
 }
 
@@ -393,10 +404,14 @@ void glint(QPainter& p, QPointF at, qreal size)
 
 // ---------------------------------------------------------------- emblem
 
+// How much of the emblem a size can carry: the rune band needs room, and at
+// menu sizes rays, stars and engraving only blur the shape.
+enum class Detail { small, plain, full };
+
 struct Emblem final {
     QPointF centre;
     qreal radius;
-    bool detailed;
+    Detail detail;
 };
 
 constexpr int rayCount = 16;
@@ -462,6 +477,15 @@ void drawMetalRing(QPainter& p, QPointF c, qreal outer, qreal inner)
     p.drawEllipse(c, inner + line / 2, inner + line / 2);
 }
 
+// At menu sizes the facets of the metal ring would only darken it: one sweep of
+// light, edged in engraving so it holds on light panels too.
+void drawPlainRing(QPainter& p, QPointF c, qreal outer, qreal inner)
+{
+    p.fillPath(circle(c, outer).subtracted(circle(c, inner)),
+               plainGold(c - QPointF(outer, outer), c + QPointF(outer, outer)));
+    p.strokePath(circle(c, outer - 0.4), QPen(withAlpha(colour::engrave, 200), 0.8));
+}
+
 // A rune is a stem with a few branches, bars or hooks, in a w x h box
 // centred on the origin.
 QPainterPath rune(Rng& rng, qreal w, qreal h)
@@ -505,8 +529,9 @@ void drawRuneRing(QPainter& p, QPointF c, qreal radius, qreal band)
 }
 
 // The night inside the medallion: moon, peaks and the golden pagoda.
-void drawEmblemScene(QPainter& p, QPointF c, qreal r)
+void drawEmblemScene(QPainter& p, QPointF c, qreal r, Detail detail)
 {
+    const bool small = detail == Detail::small;
     p.save();
     p.setClipPath(circle(c, r));
     QRadialGradient sky(c + QPointF(r * 0.3, -r * 0.35), r * 1.5);
@@ -514,11 +539,13 @@ void drawEmblemScene(QPainter& p, QPointF c, qreal r)
     sky.setColorAt(0.35, QColor(0x17, 0x3c, 0x5a));
     sky.setColorAt(1, QColor(0x07, 0x10, 0x1e));
     p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), sky);
-    Rng rng(5);
-    stars(p, rng, QRectF(c.x() - r, c.y() - r, 2 * r, r), static_cast<int>(r / 2.5), r / 60);
+    if (!small) {
+        Rng rng(5);
+        stars(p, rng, QRectF(c.x() - r, c.y() - r, 2 * r, r), static_cast<int>(r / 2.5), r / 60);
+    }
 
     const QPointF moon = c + QPointF(r * 0.32, -r * 0.3);
-    const qreal moonR = r * 0.3;
+    const qreal moonR = r * (small ? 0.36 : 0.3);
     QRadialGradient halo(moon, moonR * 2.6);
     halo.setColorAt(0, QColor(0xc8, 0xf4, 0xff, 150));
     halo.setColorAt(0.4, QColor(0x6c, 0xd4, 0xf0, 50));
@@ -529,11 +556,13 @@ void drawEmblemScene(QPainter& p, QPointF c, qreal r)
     face.setColorAt(0.6, QColor(0xdc, 0xee, 0xf4));
     face.setColorAt(1, QColor(0xa4, 0xc6, 0xd6));
     p.fillPath(circle(moon, moonR), face);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x7a, 0xa0, 0xb4, 45));
-    p.drawEllipse(moon + QPointF(moonR * 0.25, moonR * 0.1), moonR * 0.22, moonR * 0.18);
-    p.drawEllipse(moon + QPointF(-moonR * 0.2, moonR * 0.4), moonR * 0.14, moonR * 0.11);
-    p.drawEllipse(moon + QPointF(moonR * 0.05, -moonR * 0.35), moonR * 0.1, moonR * 0.08);
+    if (!small) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x7a, 0xa0, 0xb4, 45));
+        p.drawEllipse(moon + QPointF(moonR * 0.25, moonR * 0.1), moonR * 0.22, moonR * 0.18);
+        p.drawEllipse(moon + QPointF(-moonR * 0.2, moonR * 0.4), moonR * 0.14, moonR * 0.11);
+        p.drawEllipse(moon + QPointF(moonR * 0.05, -moonR * 0.35), moonR * 0.1, moonR * 0.08);
+    }
 
     Rng hills(11);
     const Ridge far = karstRidge(hills, c.x() - r, c.x() + r, c.y() + r * 0.5, c.y() + r, r * 0.15,
@@ -543,14 +572,22 @@ void drawEmblemScene(QPainter& p, QPointF c, qreal r)
                                   r * 0.3, 4);
     paintRidge(p, near, QColor(0x0a, 0x17, 0x24), c.y() + r * 0.7, c.y() + r, 255);
 
-    const Pagoda tower = pagoda(c + QPointF(-r * 0.1, r * 0.8), r * 1.45, 5);
-    const QRectF tb = tower.body.boundingRect();
-    soft(p, tb, std::max(2, static_cast<int>(r / 20)), [&](QPainter& lp) {
-        lp.fillPath(tower.body, QColor(0, 0, 0, 200));
-    }, QPainter::CompositionMode_SourceOver);
-    p.fillPath(tower.body, metalGold(tb.topLeft(), tb.bottomRight()));
-    p.strokePath(tower.body.simplified(), QPen(colour::engrave, std::max(0.7, r / 90)));
-    p.fillPath(tower.windows, QColor(0x2a, 0x18, 0x08));
+    if (small) {
+        // Three storeys stay apart down to a few pixels and stand clear of the
+        // thicker ring; a shadow, an outline or windows would smear them.
+        const Pagoda tower = pagoda(c + QPointF(-r * 0.1, r * 0.68), r * 1.35, 3);
+        const QRectF tb = tower.body.boundingRect();
+        p.fillPath(tower.body, plainGold(tb.topLeft(), tb.bottomRight()));
+    } else {
+        const Pagoda tower = pagoda(c + QPointF(-r * 0.1, r * 0.8), r * 1.45, 5);
+        const QRectF tb = tower.body.boundingRect();
+        soft(p, tb, std::max(2, static_cast<int>(r / 20)), [&](QPainter& lp) {
+            lp.fillPath(tower.body, QColor(0, 0, 0, 200));
+        }, QPainter::CompositionMode_SourceOver);
+        p.fillPath(tower.body, metalGold(tb.topLeft(), tb.bottomRight()));
+        p.strokePath(tower.body.simplified(), QPen(colour::engrave, std::max(0.7, r / 90)));
+        p.fillPath(tower.windows, QColor(0x2a, 0x18, 0x08));
+    }
     p.restore();
 }
 
@@ -558,14 +595,16 @@ void drawEmblem(QPainter& p, const Emblem& e)
 {
     const QPointF c = e.centre;
     const qreal r = e.radius;
-    const qreal ringInner = r * 0.86;
-    // Small emblems leave out the rune band so the scene stays readable.
-    const qreal disc = e.detailed ? r * 0.665 : ringInner;
+    const bool full = e.detail == Detail::full;
+    // Without rays the ring is the outline, and a thicker one holds it at menu sizes.
+    const qreal ringInner = r * (e.detail == Detail::small ? 0.8 : 0.86);
+    const qreal disc = full ? r * 0.665 : ringInner;
     p.save();
-    drawRays(p, e);
+    if (e.detail != Detail::small)
+        drawRays(p, e);
     // The scene reaches under the ring around it, so no seam shows.
-    drawEmblemScene(p, c, disc + 1);
-    if (e.detailed) {
+    drawEmblemScene(p, c, disc + 1, e.detail);
+    if (full) {
         const qreal bandInner = r * 0.7;
         QRadialGradient band(c, ringInner);
         band.setColorAt(bandInner / ringInner, QColor(0x10, 0x22, 0x34));
@@ -574,8 +613,11 @@ void drawEmblem(QPainter& p, const Emblem& e)
         drawRuneRing(p, c, (ringInner + bandInner) / 2, ringInner - bandInner);
         drawMetalRing(p, c, bandInner, disc);
     }
-    drawMetalRing(p, c, r, ringInner);
-    if (e.detailed) {
+    if (e.detail == Detail::small)
+        drawPlainRing(p, c, r, ringInner);
+    else
+        drawMetalRing(p, c, r, ringInner);
+    if (full) {
         const qreal studR = r * 0.026;
         for (int i = 0; i < rayCount; i += 2) {
             const qreal a = 2 * std::numbers::pi * i / rayCount - std::numbers::pi / 2;
@@ -783,7 +825,7 @@ void drawHeader(QPainter& p)
     g.setColorAt(1, QColor(0x12, 0x0e, 0x0a, 0));
     p.fillRect(band, g);
 
-    drawEmblem(p, Emblem{QPointF(505, 158), 16, false});
+    drawEmblem(p, Emblem{QPointF(505, 158), 16, Detail::plain});
 
     QFont latin = bakedFont(serifFamily, 25, QFont::Bold);
     latin.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
@@ -901,7 +943,7 @@ QImage drawSkin()
 {
     QImage img(layout::skin, QImage::Format_ARGB32_Premultiplied);
     img.fill(colour::rim);
-    const Emblem crest{layout::crestCentre, layout::crestRadius, true};
+    const Emblem crest{layout::crestCentre, layout::crestRadius, Detail::full};
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -1245,13 +1287,17 @@ QImage drawNotice()
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage drawIcon()
+// The application icon at one size, drawn at that size so every pixel is meant.
+QImage drawIcon(int size)
 {
-    QImage img(256, 256, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    drawEmblem(p, Emblem{QPointF(128, 128), 111, true});
+    const Detail detail = size >= 128 ? Detail::full : size >= 48 ? Detail::plain : Detail::small;
+    // Without rays the medallion itself fills the square.
+    const qreal radius = detail == Detail::small ? size / 2.0 - 0.5 : size * 111 / 256.0;
+    drawEmblem(p, Emblem{QPointF(size / 2.0, size / 2.0), radius, detail});
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);
 }
@@ -1360,7 +1406,7 @@ QImage drawGameLogo()
     p.fillRect(bar, body);
     p.fillRect(QRectF(bar.left(), bar.top(), bar.width(), 1), colour::gold);
     p.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1), colour::goldDark);
-    const Emblem crest{titleBar::crest, titleBar::crestRadius, false};
+    const Emblem crest{titleBar::crest, titleBar::crestRadius, Detail::plain};
     soft(p, emblemOutline(crest).boundingRect(), 2, [&](QPainter& lp) {
         lp.fillPath(emblemOutline(crest).translated(0, 1), QColor(0, 0, 0, 200));
     }, QPainter::CompositionMode_SourceOver);
@@ -1551,7 +1597,12 @@ int main(int argc, char* argv[])
         save(drawCaptionButton({QSize(88, 21), QStringLiteral("清除缓存"), reloadPictogram(QPointF(13, 10.5)), 52},
                                Look::normal),
              launcher, QStringLiteral("clearcache.png"));
-        save(drawIcon(), folder(QStringLiteral("icon")), QStringLiteral("tavoren.png"));
+        save(drawIcon(256), folder(QStringLiteral("icon")), QStringLiteral("tavoren.png"));
+        // The desktop's icon theme: the sizes that menus, panels and launchers ask for.
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            save(drawIcon(size), folder(QStringLiteral("icon/hicolor/%1x%1/apps").arg(size)),
+                 QStringLiteral("tavoren.png"));
+        }
 
         // A button's over and down pictures are named after its normal one.
         const auto saveLooks = [](const QDir& dir, const QString& stem, const auto& draw) {
