@@ -2,8 +2,6 @@
 # that `cpack -G DEB` makes of it.
 include(GNUInstallDirs)
 
-# Names the desktop entry, the icon and the metainfo, which must agree.
-set(TAVOREN_APP_ID "io.github.tavoren.Tavoren")
 set(TAVOREN_PACKAGE_MAINTAINER "Tavoren maintainers" CACHE STRING
     "the Debian package's Maintainer field, \"Name <address>\"")
 

@@ -3,18 +3,14 @@
 #include "browser/BrowserProfile.h"
 #include "launcher/LauncherWindow.h"
 
-#include <QIcon>
-
 #include <exception>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    Application::chooseDisplayPlatform();
     BrowserProfile::registerSchemes();
     Application app(argc, argv);
-    Application::setApplicationName(QStringLiteral("Tavoren"));
-    Application::setApplicationVersion(QStringLiteral("1.0.0.1"));
-    Application::setWindowIcon(QIcon(QStringLiteral(":/icon/tavoren.png")));
     {
         // Held outside the try, so the windows are still there while an error is shown.
         std::unique_ptr<ProgramWindows> windows;

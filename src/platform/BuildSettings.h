@@ -10,4 +10,6 @@ extern const char* const PortalHost;
 extern const char* const ResourceHost;
 extern const char* const GameHost;
 extern const std::int32_t ChannelId;
+// The name of the program's desktop entry and icon.
+extern const char* const AppId;
 }
