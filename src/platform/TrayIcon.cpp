@@ -23,10 +23,9 @@ QSystemTrayIcon::MessageIcon messageIconOf(TrayIcon::BalloonIcon icon)
     return QSystemTrayIcon::NoIcon;
 }
 
-// Where a StatusNotifierItem host is running, Qt hands balloons to the
-// desktop's notification server, which renders markup in the text (never in
-// the title); Qt's own balloon shows both as plain text.
-bool balloonTextIsMarkup()
+// Where a StatusNotifierItem host is running, Qt registers the icon with it
+// instead of embedding it in an XEmbed tray.
+bool statusNotifierHostPresent()
 {
     const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -41,10 +40,14 @@ bool balloonTextIsMarkup()
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
     , m_systemIcon(new QSystemTrayIcon(QApplication::windowIcon(), this))
+    , m_statusNotifier(statusNotifierHostPresent())
 {
     m_systemIcon->setToolTip(QApplication::applicationName());
-    connect(m_systemIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
+    // A StatusNotifierItem host reports the user's double click, or whatever
+    // its desktop uses to open an item, as activation.
+    const auto opening = m_statusNotifier ? QSystemTrayIcon::Trigger : QSystemTrayIcon::DoubleClick;
+    connect(m_systemIcon, &QSystemTrayIcon::activated, this, [this, opening](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == opening)
             emit doubleClicked();
     });
 }
@@ -78,8 +81,11 @@ void TrayIcon::setBalloonIcon(BalloonIcon icon)
 
 void TrayIcon::showBalloon()
 {
-    // The page's text is shown exactly as sent, never as markup.
-    const QString shown = balloonTextIsMarkup() ? m_text.toHtmlEscaped() : m_text;
+    // The page's text is shown exactly as sent, never as markup: Qt's own
+    // balloon shows plain text, while the desktop's notification server,
+    // which gets the balloons beside a StatusNotifierItem host, renders
+    // markup in the text (never in the title).
+    const QString shown = m_statusNotifier ? m_text.toHtmlEscaped() : m_text;
     m_systemIcon->showMessage(m_title, shown, messageIconOf(m_balloonIcon), m_timeout);
     emit balloonShown(m_title, m_text, m_balloonIcon);
 }

@@ -42,6 +42,7 @@ signals:
 
 private:
     QSystemTrayIcon* m_systemIcon;
+    const bool m_statusNotifier;
     QString m_title;
     QString m_text;
     BalloonIcon m_balloonIcon = BalloonIcon::NoIcon;
