@@ -51,6 +51,10 @@ std::string execValue(std::string_view executablePath)
             argument += '%';
     }
     argument += '"';
+    // GLib's launchers look the program up before they read "%%" as "%",
+    // and find none: such a path is run through env, which is always there.
+    if (executablePath.find('%') != std::string_view::npos)
+        argument = "env " + argument;
     return escapedValue(argument);
 }
 

@@ -19,7 +19,8 @@ bool wantsShortcut(std::string_view executablePath, std::string_view desktopFold
 std::string escapedValue(std::string_view text);
 
 // The Exec value that starts exactly this program, whatever its path holds:
-// one quoted argument with the quoting rules' and the value's escapes.
+// one quoted argument with the quoting rules' and the value's escapes (run
+// through env when the path holds a percent sign).
 std::string execValue(std::string_view executablePath);
 
 struct Entry {

@@ -124,7 +124,10 @@ TEST(DesktopShortcutExec, EveryPathReadsBackExactly)
         SCOPED_TRACE(path);
         const std::string value = execValue(path);
         EXPECT_EQ(value.find('\n'), std::string::npos);
-        EXPECT_EQ(parseExec(value), std::vector<std::string>{path});
+        std::vector<std::string> expected{path};
+        if (std::string_view(path).find('%') != std::string_view::npos)
+            expected.insert(expected.begin(), "env");
+        EXPECT_EQ(parseExec(value), expected);
     }
 }
 
