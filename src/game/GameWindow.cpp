@@ -11,14 +11,12 @@
 #include "widgets/SkinParts.h"
 #include "widgets/WindowFrameHandler.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -159,11 +157,17 @@ void GameWindow::createTitleBar()
     m_backButton = newButton(m_buttonStrip, "backButton", {0, 18, 81, 24}, picturesOf(QStringLiteral(":/game/back")),
                              [this](QObject*) { returnToLauncher(); });
 
-    // The title bar's own surfaces move the window and toggle its size; the
-    // logo, the badge and the buttons do neither.
+    // The title bar's own surfaces move the window, except in full size, and
+    // a double click on them toggles its size; the logo, the badge and the
+    // buttons do neither.
+    auto* titleMove = new WindowFrameHandler(this, [this](const QPoint&, const HitTest::WindowFrame&) {
+        return m_fullSize ? HitTest::Area::None : HitTest::Area::Caption;
+    });
     for (QWidget* handle : {static_cast<QWidget*>(m_titleBackground), static_cast<QWidget*>(m_buttonStripBackground),
-                            static_cast<QWidget*>(m_titleLabel)})
+                            static_cast<QWidget*>(m_titleLabel)}) {
+        titleMove->addSurface(handle);
         handle->installEventFilter(this);
+    }
 }
 
 void GameWindow::openGame(const QString& gameAddress)
@@ -261,44 +265,11 @@ void GameWindow::setTitle(const QString& title)
     m_titleLabel->resize(m_titleLabel->sizeHint().width(), TitleHeight);
 }
 
-// The move is handed to the window manager once the pointer leaves the spot
-// it was pressed on: a window manager that takes the pointer at the press
-// would swallow the second click of a double click.
 bool GameWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        m_movePressedAt.reset();
-        if (press->button() == Qt::LeftButton && !m_fullSize) {
-            m_movePressedAt = press->globalPosition().toPoint();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        if (m_movePressedAt && (move->buttons() & Qt::LeftButton)
-            && (move->globalPosition().toPoint() - *m_movePressedAt).manhattanLength()
-                   >= QApplication::startDragDistance()) {
-            m_movePressedAt.reset();
-            if (windowHandle())
-                windowHandle()->startSystemMove();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        m_movePressedAt.reset();
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            applySizeMode(static_cast<int>(SizeModeRules::SizeMode::Toggle));
-            return true;
-        }
-        break;
-    default:
-        break;
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        applySizeMode(static_cast<int>(SizeModeRules::SizeMode::Toggle));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

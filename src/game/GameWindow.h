@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class ImageView;
 class PictureButton;
@@ -107,7 +105,5 @@ private:
     bool m_gameLoaded = false;
     bool m_fullSize = false;
     QRect m_workArea;
-    // Where a press that may become a move of the window was made.
-    std::optional<QPoint> m_movePressedAt;
     std::int32_t m_closeTicksLeft = 2;
 };

@@ -75,10 +75,16 @@ void WindowFrameHandler::addSurface(QWidget* surface)
 
 bool WindowFrameHandler::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_dragOffset.reset();
     if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress)
         return false;
     auto* surface = static_cast<QWidget*>(watched);
     const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseMove && m_dragOffset && (mouse->buttons() & Qt::LeftButton)) {
+        m_window->move(mouse->globalPosition().toPoint() - *m_dragOffset);
+        return true;
+    }
     // An event that a child passed up is not the surface's own.
     if (surface->childAt(mouse->position().toPoint()))
         return false;
@@ -100,7 +106,7 @@ bool WindowFrameHandler::eventFilter(QObject* watched, QEvent* event)
     if (mouse->button() != Qt::LeftButton || !window)
         return false;
     if (area == Area::Caption) {
-        window->startSystemMove();
+        m_dragOffset = mouse->globalPosition().toPoint() - m_window->pos();
         return true;
     }
     if (const auto edges = edgesOf(area)) {

@@ -6,13 +6,19 @@
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 // Moves and resizes a borderless window from its own surface, as a caption
-// and a frame would: a left press on a caption area hands the move to the
-// window manager, one on a border or corner a resize from there, and hovering
-// shows the matching cursor. Presses on the surface's children are theirs.
+// and a frame would: a left press on a caption area drags the window with the
+// pointer, one on a border or corner hands a resize from there to the window
+// manager, and hovering shows the matching cursor. Presses on the surface's
+// children are theirs.
+//
+// The window follows the pointer by itself rather than through the window
+// manager's move: that one starts late and loses the first stretch of a drag,
+// and holds the pointer, so the second click of a double click goes astray.
 class WindowFrameHandler final : public QObject {
 public:
     // Where a screen position falls on the window as it stands, asked at every event.
@@ -30,4 +36,6 @@ protected:
 private:
     QWidget* m_window;
     HitTester m_hitTest;
+    // While a drag is on: where the pointer holds the window, from its corner.
+    std::optional<QPoint> m_dragOffset;
 };

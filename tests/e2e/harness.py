@@ -67,10 +67,11 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
 
 class PortalServer:
     """The operator's web server: serves a folder, answers some paths with
-    pages of the test's own, and records every request path."""
+    pages of the test's own, and records every request path and its headers."""
 
     def __init__(self, host, root, pages=None):
         self.requests = []
+        self.headers = []
         self.pages = dict(pages or {})
         lock = threading.Lock()
         server = self
@@ -82,6 +83,7 @@ class PortalServer:
             def do_GET(self):
                 with lock:
                     server.requests.append(self.path)
+                    server.headers.append((self.path, dict(self.headers)))
                 page = server.pages.get(self.path.split("?")[0])
                 if page is None:
                     return super().do_GET()
@@ -94,16 +96,31 @@ class PortalServer:
     def requested(self, predicate):
         return [p for p in list(self.requests) if predicate(p)]
 
+    def headers_of(self, path):
+        """The headers of each request of exactly this path, in order."""
+        return [h for p, h in list(self.headers) if p == path]
+
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
 
 
 class Desktop:
-    """An X server with a window manager."""
+    """An X server with its own session bus, a window manager and a tray."""
 
     def __init__(self):
         self.processes = []
+        try:
+            self.start_x_and_bus()
+            self.start(["openbox", "--sm-disable"])
+            wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0,
+                       10, "the window manager")
+            self.start_tray()
+        except BaseException:
+            self.close()
+            raise
+
+    def start_x_and_bus(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
@@ -119,9 +136,9 @@ class Desktop:
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
         self.processes.append(bus)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        self.start(["openbox", "--sm-disable"])
-        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0,
-                   10, "the window manager")
+
+    def start_tray(self):
+        """An XEmbed tray at the bottom right."""
         self.start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
                     "--height", "32", "--SetDockType", "true"])
         wait_until(lambda: self.run(["xprop", "-root", "-notype", "_NET_SYSTEM_TRAY_S0"]) or
@@ -138,8 +155,17 @@ class Desktop:
         r = subprocess.run(argv, env=self.env, capture_output=True, text=True)
         return r.stdout
 
+    def search(self, *argv):
+        """xdotool search's window ids. A window that goes while it looks ends
+        it with an X error and a partial answer: it is asked again then."""
+        for _ in range(20):
+            r = subprocess.run(["xdotool", "search"] + list(argv), env=self.env, capture_output=True, text=True)
+            if "X Error" not in r.stderr:
+                return r.stdout.split()
+        raise AssertionError("xdotool search keeps failing: " + r.stderr)
+
     def visible_windows(self, name="^Tavoren$"):
-        ids = self.run(["xdotool", "search", "--onlyvisible", "--name", name]).split()
+        ids = self.search("--onlyvisible", "--name", name)
         return [w for w in ids if self.geometry(w)]
 
     def geometry(self, window):
@@ -217,30 +243,38 @@ def stop_group(process):
 
 
 class Program:
-    """The program under test, with a home of its own."""
+    """The program under test, with a home of its own, or with the given one,
+    which is then left in place for the next start."""
 
-    def __init__(self, desktop, binary):
-        self.home = tempfile.mkdtemp(prefix="tavoren-home-")
+    def __init__(self, desktop, binary, home=None):
+        self.owns_home = home is None
+        self.home = tempfile.mkdtemp(prefix="tavoren-home-") if home is None else home
         env = dict(desktop.env, HOME=self.home, QT_QPA_PLATFORM="xcb",
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        self.stderr_path = os.path.join(self.home, "stderr.txt")
+        fd, self.stderr_path = tempfile.mkstemp(prefix="stderr-", suffix=".txt", dir=self.home)
+        os.close(fd)
         self.stderr = open(self.stderr_path, "wb")
         self.process = desktop.start([binary], env=env, stderr=self.stderr)
 
     def output(self):
+        if not os.path.exists(self.stderr_path):
+            return self.kept_output
         with open(self.stderr_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
     def close(self):
         stop_group(self.process)
         self.stderr.close()
-        shutil.rmtree(self.home, ignore_errors=True)
+        if self.owns_home:
+            # What it wrote stays readable without its home.
+            self.kept_output = self.output()
+            shutil.rmtree(self.home, ignore_errors=True)
 
 
 def command(*argv, port=None, wait_ms=1000):
@@ -257,16 +291,17 @@ class ProgramTest(unittest.TestCase):
 
     binary = os.environ.get("TAVOREN_BIN")
     pages = {}
+    desktop_class = Desktop
 
     def setUp(self):
         self.hosts = {k: os.environ[f"TAVOREN_{k.upper()}_HOST"] for k in ("portal", "resource", "game")}
         self.portal = PortalServer(self.hosts["portal"], os.environ["TAVOREN_DEMO"], self.pages)
         self.addCleanup(self.portal.close)
-        self.desktop = Desktop()
+        self.desktop = self.desktop_class()
         self.addCleanup(self.desktop.close)
 
-    def start_program(self, binary=None):
-        program = Program(self.desktop, binary or self.binary)
+    def start_program(self, binary=None, home=None):
+        program = Program(self.desktop, binary or self.binary, home)
         self.addCleanup(program.close)
         self.addCleanup(lambda: self.keep_output(program))
         return program
@@ -283,7 +318,8 @@ class ProgramTest(unittest.TestCase):
         def game():
             for w in self.desktop.visible_windows():
                 g = self.desktop.geometry(w)
-                if g and g[2:] != LAUNCHER_SIZE:
+                # The tray icon, its balloon and a question are windows of the program too.
+                if g and g[2:] != LAUNCHER_SIZE and min(g[2:]) >= 200:
                     return w, g
             return None
         return wait_until(game, 60, "the game window")
