@@ -1,4 +1,5 @@
 #include "EventRecorder.h"
+#include "Loopback.h"
 #include "PageServer.h"
 
 #include "app/ProgramWindows.h"
@@ -20,11 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -48,18 +44,6 @@ const QByteArray FramedPage = R"(<!doctype html><html><head><title>龙城 - 七�
 </script></body></html>)";
 const QByteArray FramePage = "<!doctype html><html><head><title>a frame</title></head><body>frame</body></html>";
 const QByteArray UntitledPage = "<!doctype html><html><body>no title</body></html>";
-
-bool listening(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 QRect normalGeometry(const QRect& workArea)
 {
@@ -123,7 +107,7 @@ private slots:
         QCOMPARE(m_game->geometry(), full ? m_game->workArea() : normalGeometry(m_game->workArea()));
         // A second opening keeps the server that already listens.
         QCOMPARE(m_game->serverPort(), 10803);
-        QVERIFY(listening(10803));
+        QVERIFY(isListening(10803));
     }
 
     void layoutFollowsTheWindowSize_data()
@@ -290,7 +274,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(child<WebBrowser>("browser", m_launcher)->location().startsWith(portal), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(m_browser->location(), QStringLiteral("about:blank"), 30000);
         // The game's server, its flag and its size mode stay.
-        QVERIFY(listening(10803));
+        QVERIFY(isListening(10803));
         QVERIFY(m_game->isGameLoaded());
         m_launcher->hide();
     }
@@ -372,7 +356,7 @@ private slots:
         QCOMPARE(m_questions, QStringList{QStringLiteral("呜呜呜。。。|亲，确定要退出游戏吗？")});
         QVERIFY(m_game->isVisible());
         QVERIFY(m_tray->isVisible());
-        QVERIFY(listening(10803));
+        QVERIFY(isListening(10803));
         QCOMPARE(m_endRequests, 0);
     }
 
@@ -383,7 +367,7 @@ private slots:
         QCOMPARE(m_endRequests, 1);
         QVERIFY(!m_game->isVisible());
         QVERIFY(!m_tray->isVisible());
-        QVERIFY(!listening(10803));
+        QVERIFY(!isListening(10803));
         QCOMPARE(m_game->closeTicksLeft(), 2);
         // The ticks would bring up the countdown, had the program not ended.
         QVERIFY(child<QTimer>("closeTickTimer")->isActive());

@@ -1,4 +1,5 @@
 #include "EventRecorder.h"
+#include "Loopback.h"
 #include "PageServer.h"
 
 #include "app/ProgramWindows.h"
@@ -25,11 +26,6 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWindow>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -170,10 +166,10 @@ private slots:
 
     void timerStopsTheCommandServerOnce()
     {
-        QVERIFY(listening(m_launcher->serverPort()));
+        QVERIFY(isListening(m_launcher->serverPort()));
         m_launcher->endServerLifetime();
         QVERIFY(!launcherChild<QTimer>("serverLifetimeTimer")->isActive());
-        QVERIFY(!listening(m_launcher->serverPort()));
+        QVERIFY(!isListening(m_launcher->serverPort()));
     }
 
     void minimiseButtonMinimises()
@@ -318,18 +314,6 @@ private:
         while (files.hasNext())
             size += QFileInfo(files.next()).size();
         return size;
-    }
-
-    static bool listening(quint16 port)
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return connected;
     }
 
     std::unique_ptr<ProgramWindows> m_windows;
