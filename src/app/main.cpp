@@ -2,6 +2,7 @@
 #include "app/ProgramWindows.h"
 #include "browser/BrowserProfile.h"
 #include "launcher/LauncherWindow.h"
+#include "platform/TerminationWatcher.h"
 
 #include <exception>
 #include <memory>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     Application::chooseDisplayPlatform();
     BrowserProfile::registerSchemes();
     Application app(argc, argv);
+    // The end of the session takes the same way out as the program's own end.
+    TerminationWatcher terminationWatcher(ProgramWindows::quitEventLoop);
     {
         // Held outside the try, so the windows are still there while an error is shown.
         std::unique_ptr<ProgramWindows> windows;

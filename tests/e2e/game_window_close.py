@@ -1,4 +1,5 @@
 import shutil
+import signal
 import tempfile
 import uuid
 
@@ -77,7 +78,9 @@ class GameWindowClose(GameWindowTest):
         self.xdo("key", "Return")
         self.wait_end(program)
 
-    def test_cookie_and_local_storage_outlive_the_program(self):
+    def check_stored_values_outlive(self, end):
+        """The game stores a token a second before the program is ended by
+        `end`; the next start finds it in its cookie and local storage."""
         home = tempfile.mkdtemp(prefix="tavoren-home-")
         self.addCleanup(shutil.rmtree, home, True)
         self.portal.pages["/keeping.html"] = KEEPING_PAGE
@@ -87,15 +90,24 @@ class GameWindowClose(GameWindowTest):
         wait_until(lambda: self.portal.requested(lambda p: p == f"/report?saved={token}"), 30, "the page to store")
         self.assertIn("/report?found=", self.portal.requests, "nothing stored before")
         self.assertNotIn("Cookie", self.portal.headers_of(f"/keeping.html?token={token}")[0])
-        self.click(self.button(window, "close"))
-        self.wait_question()
-        self.xdo("key", "y")
+        end(program, window)
         self.wait_end(program)
 
         self.open_game("again=1", path="/keeping.html", home=home)
         self.assertIn(f"k={token}", self.portal.headers_of("/keeping.html?again=1")[0].get("Cookie", ""))
         wait_until(lambda: self.portal.requested(lambda p: p == f"/report?found={token}"), 30,
                    "the page to find its stored value")
+
+    def test_stored_values_outlive_a_close(self):
+        def close(program, window):
+            self.click(self.button(window, "close"))
+            self.wait_question()
+            self.xdo("key", "y")
+        self.check_stored_values_outlive(close)
+
+    def test_stored_values_outlive_the_end_of_the_session(self):
+        # As at logout: the session manager sends SIGTERM to the program alone.
+        self.check_stored_values_outlive(lambda program, window: program.process.send_signal(signal.SIGTERM))
 
 
 if __name__ == "__main__":
