@@ -1,6 +1,8 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/BrowserProfile.h"
+#include "platform/DesktopLinks.h"
+#include "rules/ExternalLinkRules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -93,6 +96,13 @@ WebBrowser::WebBrowser(QWidget* parent)
         // a load it cut short does not.
         if (m_page->url() == QUrl(QStringLiteral("about:blank")))
             loadDeferred();
+    });
+    // A page never gets a second engine window: what it would open there
+    // goes to the user's own browser, if it is a web address at all.
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
+        const QString address = request.requestedUrl().toString(QUrl::FullyEncoded);
+        if (ExternalLinkRules::opensInDesktopBrowser(address.toStdString()))
+            DesktopLinks::open(address);
     });
     // Pages the report script cannot run in (error pages) still move the address.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {

@@ -1,6 +1,7 @@
 #include "PageServer.h"
 #include "browser/BrowserProfile.h"
 #include "browser/WebBrowser.h"
+#include "platform/DesktopLinks.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -99,6 +100,20 @@ private slots:
         BrowserProfile::release();
     }
 
+    void newWindowsOpenOnlyWebAddressesInTheDesktopBrowser()
+    {
+        QStringList opened;
+        DesktopLinks::setOpener([&](const QString& address) { opened << address; });
+        browser->navigate(url(QStringLiteral("opener.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList({QStringLiteral("http://example.invalid/top-up?a=1"),
+                                                       QStringLiteral("https://example.invalid/link")}),
+                                  20000);
+        DesktopLinks::setOpener({});
+        // No second engine window came of it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(window == browser.get() || !window->isVisible(), qPrintable(window->objectName()));
+    }
+
 private:
     QString url(const QString& name) const
     {
@@ -119,6 +134,13 @@ private:
         {"/hand-off.html", "<html><body><script>"
                            "location.href = 'client://loadgame|http://game.example/playgame_1.html?a=1&b=2';"
                            "</script></body></html>"},
+        {"/opener.html", "<html><body><a id='a' href='https://example.invalid/link' target='_blank'>x</a><script>"
+                         "window.open('file:///etc/passwd');"
+                         "window.open('client://loadgame|http://game.example/x');"
+                         "window.open('javascript:alert(1)');"
+                         "window.open('http://example.invalid/top-up?a=1');"
+                         "document.getElementById('a').click();"
+                         "</script></body></html>"},
         {"/frame-hand-off.html", "<html><body><iframe id='f'></iframe><script>"
                                  "document.getElementById('f').src = 'client://loadgame|http://game.example/f';"
                                  "</script></body></html>"},
