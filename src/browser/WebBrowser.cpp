@@ -2,8 +2,10 @@
 
 #include "browser/BrowserProfile.h"
 #include "platform/DesktopLinks.h"
+#include "platform/PageDialogs.h"
 #include "rules/ExternalLinkRules.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -60,7 +62,32 @@ protected:
             m_browser->handleReport(message.mid(m_prefix.size()));
     }
 
+    // The page's dialogs are the program's own, titled with the game's title.
+    void javaScriptAlert(const QUrl&, const QString& text) override
+    {
+        PageDialogs::alert(m_browser->window(), dialogTitle(), text);
+    }
+
+    bool javaScriptConfirm(const QUrl&, const QString& text) override
+    {
+        return PageDialogs::confirm(m_browser->window(), dialogTitle(), text);
+    }
+
+    bool javaScriptPrompt(const QUrl&, const QString& text, const QString& defaultText, QString* result) override
+    {
+        const auto answer = PageDialogs::prompt(m_browser->window(), dialogTitle(), text, defaultText);
+        if (answer && result)
+            *result = *answer;
+        return answer.has_value();
+    }
+
 private:
+    QString dialogTitle() const
+    {
+        const QString title = m_browser->title();
+        return title.isEmpty() ? QCoreApplication::applicationName() : title;
+    }
+
     WebBrowser* m_browser;
     QString m_prefix;
 };

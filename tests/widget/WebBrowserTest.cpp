@@ -2,6 +2,7 @@
 #include "browser/BrowserProfile.h"
 #include "browser/WebBrowser.h"
 #include "platform/DesktopLinks.h"
+#include "platform/PageDialogs.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -114,6 +115,23 @@ private slots:
             QVERIFY2(window == browser.get() || !window->isVisible(), qPrintable(window->objectName()));
     }
 
+    void pageDialogsAreOursWithThePagesAnswers()
+    {
+        QStringList asked;
+        PageDialogs::setAnswerer([&](PageDialogs::Kind kind, const QString& title, const QString& text,
+                                     const QString& defaultText) -> std::optional<QString> {
+            asked << QStringLiteral("%1|%2|%3|%4").arg(int(kind)).arg(title, text, defaultText);
+            if (kind == PageDialogs::Kind::Prompt)
+                return text == QLatin1String("name?") ? std::optional<QString>(QStringLiteral("塔 & <b>")) : std::nullopt;
+            return QString();
+        });
+        browser->navigate(url(QStringLiteral("dialogs.html")));
+        const QString result = url(QStringLiteral("result")) + QStringLiteral("?confirm=true&name=%E5%A1%94%20%26%20%3Cb%3E&none=null");
+        QTRY_VERIFY_WITH_TIMEOUT(addresses().contains(result), 20000);
+        PageDialogs::setAnswerer({});
+        QCOMPARE(asked, QStringList({"0|龙城|hello|", "1|龙城|sure?|", "2|龙城|name?|guest", "2|龙城|again?|"}));
+    }
+
 private:
     QString url(const QString& name) const
     {
@@ -141,6 +159,16 @@ private:
                          "window.open('http://example.invalid/top-up?a=1');"
                          "document.getElementById('a').click();"
                          "</script></body></html>"},
+        {"/dialogs.html", "<html><head><meta charset='utf-8'><title>龙城</title></head><body><script>"
+                          "addEventListener('load', function () { setTimeout(function () {"
+                          "  alert('hello');"
+                          "  var sure = confirm('sure?');"
+                          "  var name = prompt('name?', 'guest');"
+                          "  var none = prompt('again?');"
+                          "  location.href = '/result?confirm=' + sure + '&name=' + encodeURIComponent(name)"
+                          "                  + '&none=' + none;"
+                          "}, 100); });"
+                          "</script></body></html>"},
         {"/frame-hand-off.html", "<html><body><iframe id='f'></iframe><script>"
                                  "document.getElementById('f').src = 'client://loadgame|http://game.example/f';"
                                  "</script></body></html>"},
