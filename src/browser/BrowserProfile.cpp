@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -44,6 +45,12 @@ QWebEngineProfile* instance()
         profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         profile->installUrlSchemeHandler(ClientScheme, new ClientSchemeHandler(profile));
+        // As an installed game: its music starts by itself, it may go full
+        // screen, and it may put text on the clipboard.
+        QWebEngineSettings* settings = profile->settings();
+        settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     }
     return profile;
 }

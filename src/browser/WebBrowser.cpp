@@ -6,13 +6,16 @@
 #include "rules/ExternalLinkRules.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -131,6 +134,28 @@ WebBrowser::WebBrowser(QWidget* parent)
         if (ExternalLinkRules::opensInDesktopBrowser(address.toStdString()))
             DesktopLinks::open(address);
     });
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        if (request.toggleOn() && !m_fullScreenAllowed) {
+            request.reject();
+            return;
+        }
+        request.accept();
+        // The engine leaves Escape to its host: while the page has the
+        // screen, Escape takes it back (and still reaches the page).
+        if (request.toggleOn())
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+        emit fullScreenChanged(request.toggleOn());
+    });
+    // A game may hold the pointer (Escape lets it go); nothing else is granted.
+    connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+                const bool granted = feature == QWebEnginePage::MouseLock;
+                m_page->setFeaturePermission(origin, feature,
+                                             granted ? QWebEnginePage::PermissionGrantedByUser
+                                                     : QWebEnginePage::PermissionDeniedByUser);
+            });
     // Pages the report script cannot run in (error pages) still move the address.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isValid() && !url.isEmpty())
@@ -222,6 +247,24 @@ QString WebBrowser::title() const
 void WebBrowser::clearBodyBorderWidth()
 {
     m_page->runJavaScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
+}
+
+void WebBrowser::setFullScreenAllowed(bool allowed)
+{
+    m_fullScreenAllowed = allowed;
+}
+
+void WebBrowser::exitFullScreen()
+{
+    m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+bool WebBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)))
+        exitFullScreen();
+    return false;
 }
 
 void WebBrowser::handleReport(const QString& report)

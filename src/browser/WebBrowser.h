@@ -30,12 +30,21 @@ public:
     // The top document's title when a document last finished loading.
     QString title() const;
     void clearBodyBorderWidth();
+    // Whether the page may take the whole screen; off at first. The window
+    // that allows it follows fullScreenChanged.
+    void setFullScreenAllowed(bool allowed);
+    void exitFullScreen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // A navigation of the top document or of any frame has committed.
     void navigated(const QString& address);
     // A document, the top one or a frame's, has finished loading.
     void documentLoaded();
+    // The page went full screen, or came back.
+    void fullScreenChanged(bool fullScreen);
 
 private:
     friend class ReportingPage;
@@ -47,6 +56,7 @@ private:
     QString m_location;
     QString m_title;
     bool m_busy = false;
+    bool m_fullScreenAllowed = false;
     // A blank page loads at once, before anything asked for after it, as the
     // windows expect; it has no loading to abandon either.
     bool m_blankPending = false;

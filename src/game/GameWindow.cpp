@@ -64,6 +64,8 @@ GameWindow::GameWindow(QWidget* parent)
     m_browser = new WebBrowser(m_browserPanel);
     m_browser->setObjectName(QStringLiteral("browser"));
     connect(m_browser, &WebBrowser::documentLoaded, this, &GameWindow::onDocumentLoaded);
+    m_browser->setFullScreenAllowed(true);
+    connect(m_browser, &WebBrowser::fullScreenChanged, this, &GameWindow::onPageFullScreen);
 
     m_trayIcon = new TrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
@@ -244,6 +246,11 @@ void GameWindow::resizeEvent(QResizeEvent*)
 
 void GameWindow::layOut()
 {
+    if (m_pageFullScreen) {
+        m_browserPanel->setGeometry(rect());
+        m_browser->setGeometry(m_browserPanel->rect());
+        return;
+    }
     const int inner = width() - 2 * Frame;
     m_titleBar->setGeometry(Frame, Frame, inner, TitleBarHeight);
     m_titleBackground->setGeometry(0, 0, std::max(0, inner - ButtonStripWidth), TitleBarHeight);
@@ -282,6 +289,21 @@ void GameWindow::onDocumentLoaded()
     m_browser->setFocus();
     m_browser->clearBodyBorderWidth();
     setTitle(m_browser->title());
+}
+
+// The page's full screen covers the screen the window is on; coming back
+// restores the size mode the window had.
+void GameWindow::onPageFullScreen(bool fullScreen)
+{
+    m_pageFullScreen = fullScreen;
+    m_titleBar->setVisible(!fullScreen);
+    if (fullScreen) {
+        showFullScreen();
+    } else {
+        showNormal();
+        applySizeMode(static_cast<int>(m_fullSize ? SizeModeRules::SizeMode::Full : SizeModeRules::SizeMode::Normal));
+    }
+    layOut();
 }
 
 void GameWindow::returnToLauncher()

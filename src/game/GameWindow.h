@@ -74,6 +74,7 @@ private:
     void fitBrowser();
     void setTitle(const QString& title);
     void onDocumentLoaded();
+    void onPageFullScreen(bool fullScreen);
     void returnToLauncher();
     void confirmAndCloseGame();
     void onCloseTick();
@@ -104,6 +105,8 @@ private:
 
     bool m_gameLoaded = false;
     bool m_fullSize = false;
+    // The page has the whole screen: no title bar, no frame.
+    bool m_pageFullScreen = false;
     QRect m_workArea;
     std::int32_t m_closeTicksLeft = 2;
 };

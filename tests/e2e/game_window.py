@@ -126,6 +126,17 @@ class GameWindowTest(harness.ProgramTest):
         return self.desktop.run(["xprop", "-id", window, "_NET_WM_STATE"])
 
 
+# Asks for the whole screen on a click and says when it has it and when not.
+FULL_SCREEN_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>full</title></head>
+<body style="margin:0;background:#206040;height:100vh" onclick="document.documentElement.requestFullscreen()">
+<script>
+document.addEventListener("fullscreenchange", function () {
+  fetch("/report?fullscreen=" + (document.fullscreenElement ? "on" : "off")).catch(function () {});
+});
+document.addEventListener("fullscreenerror", function () { fetch("/report?fullscreen=error"); });
+</script></body></html>"""
+
+
 class GameWindow(GameWindowTest):
 
     def test_opening_size_follows_the_address(self):
@@ -149,6 +160,29 @@ class GameWindow(GameWindowTest):
                         self.desktop.screenshot(screenshot)
                 finally:
                     program.close()
+
+    def test_page_full_screen_and_back_to_the_size_it_had(self):
+        self.portal.pages["/full.html"] = FULL_SCREEN_PAGE
+        _, window = self.open_game("a=1", path="/full.html")
+        normal = normal_geometry(self.work_area())
+        self.wait_geometry(window, normal)
+        self.desktop.wait_painted(normal)
+
+        def reported(state):
+            wait_until(lambda: self.portal.requested(lambda p: p == f"/report?fullscreen={state}"), 30,
+                       f"the page to report full screen {state}")
+
+        self.click(self.point(window, normal[2] // 2, normal[3] // 2))
+        reported("on")
+        self.wait_geometry(window, (0, 0, harness.SCREEN_W, harness.SCREEN_H))
+        self.assertIn("_NET_WM_STATE_FULLSCREEN", self.wm_state(window))
+        self.desktop.screenshot("game-page-full-screen")
+        # Escape always reaches the page, which leaves full screen by it.
+        self.xdo("key", "Escape")
+        reported("off")
+        self.wait_geometry(window, normal)
+        self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.wm_state(window))
+        self.assertNotIn("/report?fullscreen=error", self.portal.requests)
 
     def test_drag_on_the_title_bar_moves_the_window_at_normal_size_only(self):
         area = self.work_area()
