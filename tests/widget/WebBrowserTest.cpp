@@ -5,6 +5,7 @@
 #include "platform/PageDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -132,7 +133,41 @@ private slots:
         QCOMPARE(asked, QStringList({"0|龙城|hello|", "1|龙城|sure?|", "2|龙城|name?|guest", "2|龙城|again?|"}));
     }
 
+    void gamePagesPlaySoundAndUseTheClipboardUnasked()
+    {
+        browser->navigate(url(QStringLiteral("autoplay.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(addresses().contains(url(QStringLiteral("result")) + QStringLiteral("?playing")), 20000);
+        browser->activateWindow();
+        browser->setFocus();
+        browser->navigate(url(QStringLiteral("clipboard.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(addresses().filter(QStringLiteral("/result?clipboard")).size() == 1, 20000);
+        QCOMPARE(addresses().filter(QStringLiteral("/result?clipboard")).first(),
+                 url(QStringLiteral("result")) + QStringLiteral("?clipboard=written"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("塔沃伦"));
+    }
+
 private:
+    static QByteArray silentWave()
+    {
+        // One second of 8-bit mono silence at 8 kHz.
+        QByteArray wave("RIFF");
+        const auto add32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wave += char((v >> (8 * i)) & 0xff); };
+        const auto add16 = [&](quint16 v) { wave += char(v & 0xff); wave += char(v >> 8); };
+        add32(36 + 8000);
+        wave += "WAVEfmt ";
+        add32(16);
+        add16(1);
+        add16(1);
+        add32(8000);
+        add32(8000);
+        add16(1);
+        add16(8);
+        wave += "data";
+        add32(8000);
+        wave += QByteArray(8000, char(0x80));
+        return wave;
+    }
+
     QString url(const QString& name) const
     {
         return QString::fromLatin1(server.url("/" + name.toLatin1()));
@@ -159,6 +194,16 @@ private:
                          "window.open('http://example.invalid/top-up?a=1');"
                          "document.getElementById('a').click();"
                          "</script></body></html>"},
+        {"/autoplay.html", "<html><body><audio id='music' autoplay loop src='/music.wav'></audio><script>"
+                           "document.getElementById('music').addEventListener('playing', function () {"
+                           "  location.href = '/result?playing'; });"
+                           "</script></body></html>"},
+        {"/music.wav", silentWave()},
+        {"/clipboard.html", "<html><head><meta charset='utf-8'></head><body><script>"
+                            "navigator.clipboard.writeText('塔沃伦').then("
+                            "  function () { location.href = '/result?clipboard=written'; },"
+                            "  function (e) { location.href = '/result?clipboard=' + e.name; });"
+                            "</script></body></html>"},
         {"/dialogs.html", "<html><head><meta charset='utf-8'><title>龙城</title></head><body><script>"
                           "addEventListener('load', function () { setTimeout(function () {"
                           "  alert('hello');"
