@@ -35,8 +35,10 @@ class GameWindowTest(harness.ProgramTest):
     window with the mouse and keyboard, as a player would."""
 
     def work_area(self):
-        out = self.desktop.run(["xprop", "-root", "-notype", "_NET_WORKAREA"])
-        return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
+        # The window manager sets it a moment after it announces itself.
+        out = wait_until(lambda: self.desktop.run(["xprop", "-root", "-notype", "_NET_WORKAREA"]).partition("=")[2],
+                         10, "the work area")
+        return tuple(int(v) for v in out.split(",")[:4])
 
     def xdo(self, *argv):
         return self.desktop.run(["xdotool"] + [str(a) for a in argv])
