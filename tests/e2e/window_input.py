@@ -71,6 +71,16 @@ class WindowInput(GameWindowTest):
     def wait_report(self, who, what, timeout=30):
         wait_until(lambda: self.reports(who, what), timeout, f"the {who} page to report {what}")
 
+    def wait_taking_clicks(self, who, point):
+        """Clicks until the page reports one: a page just shown may miss the first."""
+        wait_until(lambda: self.click(point) or self.reports(who, "mousedown=0"), 30, f"the {who} page to take clicks")
+
+    def wait_left_click(self, who, point):
+        """One more left click, and the page's report of it."""
+        seen = len(self.reports(who, "mousedown=0"))
+        self.click(point)
+        wait_until(lambda: len(self.reports(who, "mousedown=0")) > seen, 30, f"the {who} page to report the click")
+
     def wait_resized(self, window, before, dx, dy):
         """Waits for the window manager's resize by a drag of (dx, dy) to
         settle; returns the geometry. The resize starts from the pointer
@@ -162,29 +172,29 @@ class WindowInput(GameWindowTest):
         self.wait_report("portal", "loaded=1")
         self.desktop.wait_painted(geometry)
 
-        before = self.top_level_windows()
         page = self.point(launcher, PORTAL_PAGE[0] + 300, PORTAL_PAGE[1] + 180)
+        self.wait_taking_clicks("portal", page)
+        before = self.top_level_windows()
         self.right_click(page)
         self.assert_no_new_window(before)
         # A later left click reaches the page, and the right one has not.
-        self.click(page)
-        self.wait_report("portal", "mousedown=0")
+        self.wait_left_click("portal", page)
         self.assertEqual(self.reports("portal", "mousedown=2") + self.reports("portal", "contextmenu"), [])
 
         window = self.hand_off("at=1", path="/input.html")
         self.wait_report("game", "loaded=1")
         x, y, w, h = self.desktop.geometry(window)
         self.desktop.wait_painted((x, y, w, h))
-        before = self.top_level_windows()
         page = self.point(window, w // 2, h // 2)
+        self.wait_taking_clicks("game", page)
+        before = self.top_level_windows()
         self.right_click(page)
         self.wait_report("game", "mousedown=2")
         self.wait_report("game", "contextmenu=1")
         self.assert_no_new_window(before)
         self.desktop.screenshot("window-input-game-right-click")
         # No menu holds the pointer either.
-        self.click(page)
-        self.wait_report("game", "mousedown=0")
+        self.wait_left_click("game", page)
 
     def test_f5_reloads_the_game_page_and_ctrl_n_does_nothing(self):
         _, window = self.open_game("at=2", path="/input.html")
