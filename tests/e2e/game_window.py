@@ -91,6 +91,10 @@ class GameWindowTest(harness.ProgramTest):
         # No --sync: it stalls when the pointer is already there.
         self.xdo("mousemove", *point, "click", "--repeat", repeat, "--delay", 100, 1)
 
+    def click_until(self, point, done, what):
+        """Clicks until `done` holds: a page just shown may miss its first click."""
+        return wait_until(lambda: done() or self.click(point) or done(), 30, what)
+
     def drag(self, point, dx, dy):
         self.xdo("mousemove", *point, "mousedown", 1, *self.moves(dx, dy), "mouseup", 1)
 
@@ -171,17 +175,16 @@ class GameWindow(GameWindowTest):
         self.desktop.wait_painted(normal)
 
         def reported(state):
-            wait_until(lambda: self.portal.requested(lambda p: p == f"/report?fullscreen={state}"), 30,
-                       f"the page to report full screen {state}")
+            return self.portal.requested(lambda p: p == f"/report?fullscreen={state}")
 
-        self.click(self.point(window, normal[2] // 2, normal[3] // 2))
-        reported("on")
+        self.click_until(self.point(window, normal[2] // 2, normal[3] // 2), lambda: reported("on"),
+                         "the page to report full screen on")
         self.wait_geometry(window, (0, 0, harness.SCREEN_W, harness.SCREEN_H))
         self.assertIn("_NET_WM_STATE_FULLSCREEN", self.wm_state(window))
         self.desktop.screenshot("game-page-full-screen")
         # Escape always reaches the page, which leaves full screen by it.
         self.xdo("key", "Escape")
-        reported("off")
+        wait_until(lambda: reported("off"), 30, "the page to report full screen off")
         self.wait_geometry(window, normal)
         self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.wm_state(window))
         self.assertNotIn("/report?fullscreen=error", self.portal.requests)

@@ -72,8 +72,7 @@ class WindowInput(GameWindowTest):
         wait_until(lambda: self.reports(who, what), timeout, f"the {who} page to report {what}")
 
     def wait_taking_clicks(self, who, point):
-        """Clicks until the page reports one: a page just shown may miss the first."""
-        wait_until(lambda: self.click(point) or self.reports(who, "mousedown=0"), 30, f"the {who} page to take clicks")
+        self.click_until(point, lambda: self.reports(who, "mousedown=0"), f"the {who} page to take clicks")
 
     def wait_left_click(self, who, point):
         """One more left click, and the page's report of it."""
