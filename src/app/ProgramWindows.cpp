@@ -1,15 +1,18 @@
 #include "app/ProgramWindows.h"
 
+#include "browser/DownloadSaver.h"
 #include "game/CountdownWindow.h"
 #include "game/GameWindow.h"
 #include "launcher/LauncherWindow.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 ProgramWindows::ProgramWindows(EndProgram endProgram)
     : m_launcher(std::make_unique<LauncherWindow>())
     , m_game(std::make_unique<GameWindow>())
     , m_countdown(std::make_unique<CountdownWindow>())
+    , m_downloads(std::make_unique<DownloadSaver>(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)))
 {
     LauncherWindow* launcher = m_launcher.get();
     GameWindow* game = m_game.get();
@@ -28,6 +31,7 @@ ProgramWindows::ProgramWindows(EndProgram endProgram)
     QObject::connect(game, &GameWindow::countdownRequested, countdown, &CountdownWindow::show, Qt::DirectConnection);
     QObject::connect(game, &GameWindow::programEndRequested, game, endProgram, Qt::DirectConnection);
     QObject::connect(countdown, &CountdownWindow::programEndRequested, countdown, endProgram, Qt::DirectConnection);
+    QObject::connect(m_downloads.get(), &DownloadSaver::saved, game, &GameWindow::announceDownload);
 }
 
 // The countdown and game windows go before the launcher, the reverse of their creation.

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CountdownWindow;
+class DownloadSaver;
 class GameWindow;
 class LauncherWindow;
 
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<LauncherWindow> m_launcher;
     std::unique_ptr<GameWindow> m_game;
     std::unique_ptr<CountdownWindow> m_countdown;
+    std::unique_ptr<DownloadSaver> m_downloads;
     // Declared last: the filter in force goes out of force before its window goes.
     InputHook m_inputHook;
 };

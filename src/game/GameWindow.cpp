@@ -239,6 +239,12 @@ void GameWindow::restoreFromTray()
     activateWindow();
 }
 
+void GameWindow::announceDownload(const QString& path)
+{
+    // The icon kind stays as the page last set it.
+    showBalloon(QStringLiteral("下载完成"), QStringLiteral("已保存到 %1").arg(path), -1);
+}
+
 void GameWindow::resizeEvent(QResizeEvent*)
 {
     layOut();

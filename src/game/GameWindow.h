@@ -54,6 +54,8 @@ public slots:
     void hideToTray();
     // Shows the window again; a minimised one comes back maximised.
     void restoreFromTray();
+    // Says in a balloon on the tray icon where a download was saved.
+    void announceDownload(const QString& path);
 
 signals:
     // The player goes back to the portal; the game window has hidden itself.

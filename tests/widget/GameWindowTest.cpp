@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -347,6 +350,31 @@ private slots:
         m_launcher->hide();
     }
 
+    void downloadsStayInTheDownloadFolderAndAreAnnounced()
+    {
+        const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        QDir(downloads.path()).removeRecursively();
+        QSignalSpy balloons(m_tray, &TrayIcon::balloonShown);
+        openGame("/downloads");
+        QTRY_COMPARE_WITH_TIMEOUT(balloons.count(), 2, 30000);
+        QStringList saved;
+        for (const QList<QVariant>& balloon : balloons) {
+            QCOMPARE(balloon[0].toString(), QStringLiteral("下载完成"));
+            saved << balloon[1].toString().remove(QStringLiteral("已保存到 "));
+        }
+        // Nothing left the folder, nothing was replaced, nothing is hidden.
+        const QStringList files = downloads.entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 2);
+        for (const QString& path : saved) {
+            QCOMPARE(QFileInfo(path).absolutePath(), downloads.absolutePath());
+            QVERIFY(!QFileInfo(path).fileName().startsWith(QLatin1Char('.')));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("saved game"));
+        }
+        QVERIFY(saved[0] != saved[1]);
+    }
+
     void answeringNoChangesNothing()
     {
         openGame("/game");
@@ -460,6 +488,12 @@ private:
         {"/framed", FramedPage},
         {"/frame", FramePage},
         {"/untitled", UntitledPage},
+        {"/save.txt", "saved game"},
+        {"/downloads", "<!doctype html><title>downloads</title><body><script>"
+                       "function save(name) { var a = document.createElement('a'); a.href = '/save.txt';"
+                       "  a.download = name; document.body.appendChild(a); a.click(); }"
+                       "save('../../escaped.txt'); setTimeout(function () { save('../../escaped.txt'); }, 500);"
+                       "</script></body>"},
     });
     std::unique_ptr<ProgramWindows> m_windows;
     LauncherWindow* m_launcher = nullptr;
