@@ -41,7 +41,7 @@ CountdownWindow::CountdownWindow(QWidget* parent)
     using SkinParts::newImage;
 
     setObjectName(QStringLiteral("countdownWindow"));
-    setWindowTitle(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Tavoren"));
     setFixedSize(350, 133);
     QPalette blue = palette();
     blue.setColor(QPalette::Window, SeeThrough);

@@ -8,6 +8,7 @@ from harness import command, wait_until
 from game_window import GAME_PORT, GameWindowTest, normal_geometry
 
 QUESTION = "^呜呜呜。。。$"
+COUNTDOWN_SIZE = (350, 133)
 
 # Reports what it finds stored, stores the token it is given, and says so a
 # second later.
@@ -39,7 +40,7 @@ class GameWindowClose(GameWindowTest):
     def wait_end(self, program):
         # Ended by the answer itself, not by the countdown that takes over
         # when a close fails.
-        wait_until(lambda: program.process.poll() is not None or self.desktop.visible_windows("^Form3$"), 10,
+        wait_until(lambda: program.process.poll() is not None or self.desktop.window_of_size(COUNTDOWN_SIZE), 10,
                    "the program to end")
         self.assertEqual(program.process.poll(), 0, "ended by the answer, not by the countdown")
         wait_until(lambda: not harness.group_members(program.process.pid), 10, "the engine's helpers to end")
