@@ -1,9 +1,11 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/BrowserProfile.h"
+#include "browser/CrashNotice.h"
 #include "platform/DesktopLinks.h"
 #include "platform/PageDialogs.h"
 #include "rules/ExternalLinkRules.h"
+#include "rules/RendererRecoveryRules.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -13,7 +15,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
+#include <QStackedLayout>
 #include <QWebEnginePage>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
@@ -98,7 +100,9 @@ private:
 WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
     , m_view(new QWebEngineView(this))
+    , m_layout(new QStackedLayout(this))
 {
+    m_clock.start();
     const QString token = newToken();
     m_page = new ReportingPage(this, token);
 
@@ -114,9 +118,8 @@ WebBrowser::WebBrowser(QWidget* parent)
     // The engine's own menu (back, reload, view source) has no place in a
     // game host; the page still gets its right clicks.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_view);
     setFocusProxy(m_view);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
@@ -156,6 +159,13 @@ WebBrowser::WebBrowser(QWidget* parent)
                                              granted ? QWebEnginePage::PermissionGrantedByUser
                                                      : QWebEnginePage::PermissionDeniedByUser);
             });
+    // A dead renderer leaves the view black for good; the page comes back
+    // by itself once, then the player decides.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    QMetaObject::invokeMethod(this, &WebBrowser::recoverFromRendererDeath, Qt::QueuedConnection);
+            });
     // Pages the report script cannot run in (error pages) still move the address.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isValid() && !url.isEmpty())
@@ -172,6 +182,7 @@ WebBrowser::~WebBrowser()
 
 void WebBrowser::navigate(const QString& address)
 {
+    showPage();
     const bool blank = address == QLatin1String("about:blank");
     if (m_blankPending && !blank) {
         m_deferred = address;
@@ -214,7 +225,30 @@ void WebBrowser::loadDeferred()
 
 void WebBrowser::refresh()
 {
+    showPage();
     m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void WebBrowser::recoverFromRendererDeath()
+{
+    using namespace RendererRecoveryRules;
+    const std::chrono::milliseconds now(m_clock.elapsed());
+    if (afterRendererDeath(m_lastRecoveryReloadAt, now) == Recovery::ReloadPage) {
+        m_lastRecoveryReloadAt = now;
+        refresh();
+        return;
+    }
+    if (!m_crashNotice) {
+        m_crashNotice = new CrashNotice(this);
+        m_layout->addWidget(m_crashNotice);
+        connect(m_crashNotice, &CrashNotice::reloadRequested, this, &WebBrowser::refresh);
+    }
+    m_layout->setCurrentWidget(m_crashNotice);
+}
+
+void WebBrowser::showPage()
+{
+    m_layout->setCurrentWidget(m_view);
 }
 
 QString WebBrowser::location() const

@@ -3,8 +3,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <optional>
 
+class CrashNotice;
+class QStackedLayout;
 class QWebEngineView;
 class ReportingPage;
 
@@ -50,9 +55,16 @@ private:
     friend class ReportingPage;
     void handleReport(const QString& report);
     void loadDeferred();
+    void recoverFromRendererDeath();
+    void showPage();
 
     QWebEngineView* m_view;
     ReportingPage* m_page;
+    QStackedLayout* m_layout;
+    // Made the first time the page keeps dying.
+    CrashNotice* m_crashNotice = nullptr;
+    QElapsedTimer m_clock;
+    std::optional<std::chrono::milliseconds> m_lastRecoveryReloadAt;
     QString m_location;
     QString m_title;
     bool m_busy = false;

@@ -6,10 +6,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <memory>
+
+#include <signal.h>
 
 // The browser binding with the real engine, on pages from a loopback server.
 class WebBrowserTest final : public QObject {
@@ -146,7 +151,46 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("塔沃伦"));
     }
 
+    void aDeadPageComesBackOnceThenThePlayerIsAskedToReload()
+    {
+        const QString game = url(QStringLiteral("game.html"));
+        QSignalSpy documents(browser.get(), &WebBrowser::documentLoaded);
+        browser->navigate(game);
+        QTRY_VERIFY_WITH_TIMEOUT(documents.count() == 1, 20000);
+
+        killRenderer();
+        QTRY_VERIFY_WITH_TIMEOUT(documents.count() == 2, 20000);
+        QCOMPARE(server.requestCount("/game.html"), 2);
+        QCOMPARE(browser->location(), game);
+        QVERIFY(!crashNotice());
+
+        // Dying again soon after, it stays down until the player says.
+        killRenderer();
+        QTRY_VERIFY_WITH_TIMEOUT(crashNotice() && crashNotice()->isVisible(), 20000);
+        QCOMPARE(server.requestCount("/game.html"), 2);
+        QVERIFY(!browser->findChild<QWebEngineView*>()->isVisible());
+
+        QTest::mouseClick(crashNotice()->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(documents.count() == 3, 20000);
+        QCOMPARE(server.requestCount("/game.html"), 3);
+        QVERIFY(!crashNotice()->isVisible());
+        QVERIFY(browser->findChild<QWebEngineView*>()->isVisible());
+    }
+
 private:
+    QWidget* crashNotice() const
+    {
+        return browser->findChild<QWidget*>(QStringLiteral("crashNotice"));
+    }
+
+    // Kills the page's renderer process as the system would when out of memory.
+    void killRenderer()
+    {
+        QWebEnginePage* page = browser->findChild<QWebEngineView*>()->page();
+        QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0, 20000);
+        QCOMPARE(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+    }
+
     static QByteArray silentWave()
     {
         // One second of 8-bit mono silence at 8 kHz.
@@ -182,6 +226,7 @@ private:
     }
 
     PageServer server{{
+        {"/game.html", "<html><head><title>Game</title></head><body>game</body></html>"},
         {"/frame.html", "<html><head><title>Frame</title></head><body>frame</body></html>"},
         {"/top.html", "<html><head><title>Top page</title></head><body><iframe src='frame.html'></iframe></body></html>"},
         {"/hand-off.html", "<html><body><script>"
