@@ -142,6 +142,22 @@ document.addEventListener("fullscreenchange", function () {
 document.addEventListener("fullscreenerror", function () { fetch("/report?fullscreen=error"); });
 </script></body></html>"""
 
+# Holds the pointer on a click and says when it has it and when not.
+POINTER_LOCK_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>lock</title></head>
+<body style="margin:0;background:#402060;height:100vh" onclick="document.body.requestPointerLock()">
+<script>
+document.addEventListener("pointerlockchange", function () {
+  fetch("/report?pointerlock=" + (document.pointerLockElement ? "on" : "off")).catch(function () {});
+});
+document.addEventListener("pointerlockerror", function () { fetch("/report?pointerlock=error"); });
+var moved = 0;
+document.addEventListener("mousemove", function (e) {
+  if (!document.pointerLockElement || moved > 200) return;
+  moved += Math.abs(e.movementX);
+  if (moved > 200) fetch("/report?pointerlock=moved");
+});
+</script></body></html>"""
+
 
 class GameWindow(GameWindowTest):
 
@@ -188,6 +204,28 @@ class GameWindow(GameWindowTest):
         self.wait_geometry(window, normal)
         self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.wm_state(window))
         self.assertNotIn("/report?fullscreen=error", self.portal.requests)
+
+    def test_page_holds_the_pointer_until_escape(self):
+        self.portal.pages["/lock.html"] = POINTER_LOCK_PAGE
+        _, window = self.open_game("a=1", path="/lock.html")
+        normal = normal_geometry(self.work_area())
+        self.wait_geometry(window, normal)
+        self.desktop.wait_painted(normal)
+
+        def reported(state):
+            return self.portal.requested(lambda p: p == f"/report?pointerlock={state}")
+
+        self.click_until(self.point(window, normal[2] // 2, normal[3] // 2), lambda: reported("on"),
+                         "the page to report the pointer held")
+        # Held, the pointer's moves reach the page and the pointer stays in the window.
+        self.xdo(*self.moves(harness.SCREEN_W, 0, steps=20))
+        wait_until(lambda: reported("moved"), 30, "the page to see the pointer's moves")
+        x, y = (int(v.partition(":")[2]) for v in self.xdo("getmouselocation").split()[:2])
+        gx, gy, gw, gh = self.desktop.geometry(window)
+        self.assertTrue(gx <= x < gx + gw and gy <= y < gy + gh, (x, y))
+        self.xdo("key", "Escape")
+        wait_until(lambda: reported("off"), 30, "the page to report the pointer let go")
+        self.assertNotIn("/report?pointerlock=error", self.portal.requests)
 
     def test_drag_on_the_title_bar_moves_the_window_at_normal_size_only(self):
         area = self.work_area()
