@@ -18,7 +18,7 @@ CrashNotice::CrashNotice(QWidget* parent)
         "QPushButton:hover { background-color: #4c361e; }"
         "QPushButton:pressed { background-color: #7c5524; }"));
 
-    auto* message = new QLabel(QStringLiteral("页面意外关闭了，重新载入后又关闭了一次。"), this);
+    auto* message = new QLabel(QStringLiteral("页面意外停止运行，自动重新载入后再次停止。"), this);
     message->setObjectName(QStringLiteral("crashMessage"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
