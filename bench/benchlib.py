@@ -347,9 +347,9 @@ def alternate(contenders, runs, warmup, site, desktop):
                     contender.figures.setdefault(name, []).append(value)
 
 
-def print_table(ours, peer, figures, out=sys.stdout):
-    """Median, min and max of each figure for both contenders, their ratio
-    and difference. `figures`: (name, label, format)."""
+def print_table(comparisons, out=sys.stdout):
+    """Median, min and max of two sets of values, their ratio and difference,
+    for each comparison: (label, format, (name, values), (name, values))."""
     def row(label, who, values, fmt):
         cells = "".join(f"{v:>10{fmt}}" for v in values)
         out.write(f"{label:<20}{who:<10}{cells}\n")
@@ -358,12 +358,18 @@ def print_table(ours, peer, figures, out=sys.stdout):
         return [statistics.median(values), min(values), max(values)]
 
     out.write(f"{'':<30}{'median':>10}{'min':>10}{'max':>10}\n")
-    for name, label, fmt in figures:
-        a, b = summary(ours.figures[name]), summary(peer.figures[name])
-        row(label, ours.name, a, fmt)
-        row("", peer.name, b, fmt)
+    for label, fmt, (name_a, values_a), (name_b, values_b) in comparisons:
+        a, b = summary(values_a), summary(values_b)
+        row(label, name_a, a, fmt)
+        row("", name_b, b, fmt)
         row("", "ratio", [x / y if y else float("nan") for x, y in zip(a, b)], ".2f")
         row("", "diff", [x - y for x, y in zip(a, b)], fmt)
+
+
+def side_by_side(ours, peer, figures):
+    """Comparisons of the same figures of two contenders: (figure, label, format)."""
+    return [(label, fmt, (ours.name, ours.figures[name]), (peer.name, peer.figures[name]))
+            for name, label, fmt in figures]
 
 
 def load_average():

@@ -90,8 +90,8 @@ def main():
                      f"{'no' if args.no_window_manager else 'openbox'}, session bus {'no' if args.no_bus else 'yes'}, "
                      f"floor window {args.floor_window}; load average {load_before:.2f} before, "
                      f"{benchlib.load_average():.2f} after\n")
-    benchlib.print_table(tavoren, floor, [("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"),
-                                          ("processes", "processes", ".0f")])
+    benchlib.print_table(benchlib.side_by_side(tavoren, floor, [
+        ("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]))
 
 
 if __name__ == "__main__":
