@@ -6,7 +6,9 @@
 // writes <folder>/launcher/*.png, <folder>/game/*.png, <folder>/countdown/*.png,
 // <folder>/icon/tavoren.png (the program's own) and the icon theme's sizes in
 // <folder>/icon/hicolor/<N>x<N>/apps/tavoren.png. Everything is drawn from code
-// with fixed random seeds, so a rerun gives the same pictures.
+// with fixed random seeds, so a rerun gives the same pictures. Each skin picture
+// is drawn twice by the same code: "<name>.png" for ordinary screens and
+// "<name>@2x.png", at twice the density, for screens of device pixel ratio 2.
 // The text is baked into the pictures: Tavoren itself needs none of these fonts.
 
 #include <QConicalGradient>
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +106,15 @@ QFont bakedFont(const QString& family, int pixelSize, QFont::Weight weight = QFo
 
 // ---------------------------------------------------------------- helpers
 
+// A picture of `size` device-independent pixels at `scale` device pixels
+// each: whoever paints on it draws in device-independent pixels.
+QImage canvas(QSize size, int scale, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage img(size * scale, format);
+    img.setDevicePixelRatio(scale);
+    return img;
+}
+
 // One box-filter pass along the rows or the columns of a premultiplied image.
 void boxPass(QImage& img, int radius, bool alongRows)
 {
@@ -156,7 +168,9 @@ void soft(QPainter& p, const QRectF& area, int radius, Draw draw,
 {
     const int margin = radius * 3;
     const QRect box = area.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+    // The blur spreads as far at every density.
+    const int scale = qRound(p.device()->devicePixelRatio());
+    QImage layer = canvas(box.size(), scale);
     layer.fill(Qt::transparent);
     {
         QPainter lp(&layer);
@@ -166,7 +180,7 @@ void soft(QPainter& p, const QRectF& area, int radius, Draw draw,
     }
     p.save();
     p.setCompositionMode(mode);
-    p.drawImage(box.topLeft(), blurred(layer, radius));
+    p.drawImage(box.topLeft(), blurred(layer, radius * scale));
     p.restore();
 }
 
@@ -918,19 +932,22 @@ void drawFooter(QPainter& p)
 // Pixels of a shaped window are either in or out, so the picture is cut hard
 // where `mask` is half covered. Forcing a premultiplied pixel opaque lays it
 // over black: the anti-aliased edges blend into darkness, never into the outside.
+// A window's shape is cut in whole device-independent pixels at every density,
+// so `mask` has one pixel for each of them and the cut follows it.
 void cutToMask(QImage& img, const QImage& mask)
 {
+    const int scale = img.width() / mask.width();
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y / scale));
         for (int x = 0; x < img.width(); ++x)
-            line[x] = qAlpha(in[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
+            line[x] = qAlpha(in[x / scale]) >= 128 ? (line[x] | 0xff000000u) : 0u;
     }
 }
 
 void cutToOutline(QImage& img, const QPainterPath& outline)
 {
-    QImage mask(img.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage mask(img.deviceIndependentSize().toSize(), QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter mp(&mask);
@@ -939,9 +956,9 @@ void cutToOutline(QImage& img, const QPainterPath& outline)
     cutToMask(img, mask);
 }
 
-QImage drawSkin()
+QImage drawSkin(int scale)
 {
-    QImage img(layout::skin, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(layout::skin, scale);
     img.fill(colour::rim);
     const Emblem crest{layout::crestCentre, layout::crestRadius, Detail::full};
     {
@@ -999,9 +1016,9 @@ void hoverLight(QPainter& p, const QPainterPath& shape)
     p.restore();
 }
 
-QImage drawLinkButton(const QString& label, bool pressed)
+QImage drawLinkButton(const QString& label, bool pressed, int scale)
 {
-    QImage img(128, 35, QImage::Format_RGB32);
+    QImage img = canvas(QSize(128, 35), scale, QImage::Format_RGB32);
     img.fill(colour::rim);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1095,9 +1112,9 @@ void drawGlass(QPainter& p, const Face& f, int alpha)
 
 enum class Glyph { minimize, maximize, close };
 
-QImage drawWindowButton(Glyph glyph, const Face& f, Look look)
+QImage drawWindowButton(Glyph glyph, const Face& f, Look look, int scale)
 {
-    QImage img(f.canvas, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(f.canvas, scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1220,9 +1237,9 @@ struct CaptionButton final {
     qreal captionCentre;
 };
 
-QImage drawCaptionButton(const CaptionButton& b, Look look)
+QImage drawCaptionButton(const CaptionButton& b, Look look, int scale)
 {
-    QImage img(b.size, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(b.size, scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1265,9 +1282,9 @@ QImage drawCaptionButton(const CaptionButton& b, Look look)
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage drawNotice()
+QImage drawNotice(int scale)
 {
-    QImage img(339, 37, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(QSize(339, 37), scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     const QFont font = bakedFont(cjkFamily, 11);
@@ -1339,11 +1356,11 @@ void drawTitlePanel(QPainter& p, qreal width, const QBrush& rule, std::uint64_t 
     p.fillRect(QRectF(0, h - 1, width, 1), colour::rim);
 }
 
-QImage drawTitleBackground()
+QImage drawTitleBackground(int scale)
 {
-    QImage img(titleBar::background, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(titleBar::background, scale);
     QPainter p(&img);
-    const qreal w = img.width();
+    const qreal w = titleBar::background.width();
     // The rule glints under the title and ends in the gold the button strip starts with.
     QLinearGradient rule(0, 0, w, 0);
     rule.setColorAt(0, colour::goldDark);
@@ -1368,12 +1385,12 @@ void drawSeat(QPainter& p, const QPolygonF& rim, QPointF corner)
     p.strokePath(edge, QPen(withAlpha(colour::goldDark, 220), 1));
 }
 
-QImage drawButtonStrip()
+QImage drawButtonStrip(int scale)
 {
-    QImage img(titleBar::strip, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(titleBar::strip, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = img.width();
+    const qreal w = titleBar::strip.width();
     QLinearGradient rule(0, 0, w, 0);
     rule.setColorAt(0.9, colour::gold);
     rule.setColorAt(1, colour::goldDark);
@@ -1393,13 +1410,14 @@ QImage drawButtonStrip()
 }
 
 // The crest, with a bar running right into the name plate the badge lays over it.
-QImage drawGameLogo()
+QImage drawGameLogo(int scale)
 {
-    QImage img(110, titleBar::height, QImage::Format_ARGB32_Premultiplied);
+    const QSize size(110, titleBar::height);
+    QImage img = canvas(size, scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar(titleBar::crest.x(), 16, img.width() - titleBar::crest.x(), 13);
+    const QRectF bar(titleBar::crest.x(), 16, size.width() - titleBar::crest.x(), 13);
     QLinearGradient body(0, bar.top(), 0, bar.bottom());
     body.setColorAt(0, QColor(0x3c, 0x2e, 0x1e));
     body.setColorAt(1, QColor(0x12, 0x0d, 0x08));
@@ -1416,10 +1434,10 @@ QImage drawGameLogo()
 }
 
 // The name plate, laid over the end of the logo's bar.
-QImage drawGameBadge()
+QImage drawGameBadge(int scale)
 {
     const Face plate = chamferedFace(QSize(101, 41), QRectF(0.5, 6.5, 98, 28), 6, true);
-    QImage img(plate.canvas, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(plate.canvas, scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1450,7 +1468,9 @@ QImage drawGameBadge()
 QImage keyed(QImage img)
 {
     img.convertTo(QImage::Format_ARGB32_Premultiplied);
-    cutToMask(img, img);
+    // The mask is the picture's own coverage, averaged over each device-independent pixel.
+    cutToMask(img, img.scaled(img.deviceIndependentSize().toSize(), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation));
     for (int y = 0; y < img.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         if (std::find(line, line + img.width(), qRgb(0, 0, 0xff)) != line + img.width())
@@ -1459,15 +1479,16 @@ QImage keyed(QImage img)
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage drawCountdownPlaque()
+QImage drawCountdownPlaque(int scale)
 {
-    QImage img(280, 66, QImage::Format_ARGB32_Premultiplied);
+    const QSize size(280, 66);
+    QImage img = canvas(size, scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPolygonF outline = chamfered(QRectF(0, 0, img.width(), img.height()), 5);
+    const QPolygonF outline = chamfered(QRectF(QPointF(0, 0), size), 5);
     p.fillPath(closedPath(outline), colour::rim);
-    QLinearGradient body(0, 0, 0, img.height());
+    QLinearGradient body(0, 0, 0, size.height());
     body.setColorAt(0, colour::panelTop);
     body.setColorAt(1, colour::panelBottom);
     p.fillPath(closedPath(insetPolygon(outline, 1)), body);
@@ -1509,9 +1530,9 @@ void addScroll(QPainterPath& path, QPainterPath& beads, qreal heading, qreal r, 
 // Gold filigree clasping a corner of the plaque. `corner` is where that corner
 // falls in this picture, `out` points away from the plaque, and the rails reach
 // `arms` back along its edges.
-QImage drawOrnament(QSize size, QPointF corner, QPointF out, QSizeF arms)
+QImage drawOrnament(QSize size, QPointF corner, QPointF out, QSizeF arms, int scale)
 {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(size, scale);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1562,6 +1583,15 @@ void save(const QImage& img, const QDir& dir, const QString& name)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+// A skin picture for both densities, "<stem>.png" and "<stem>@2x.png"; `draw`
+// takes the device pixels per device-independent pixel.
+template <typename Draw>
+void saveScaled(const QDir& dir, const QString& stem, const Draw& draw)
+{
+    save(draw(1), dir, stem + QStringLiteral(".png"));
+    save(draw(2), dir, stem + QStringLiteral("@2x.png"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -1582,21 +1612,24 @@ int main(int argc, char* argv[])
             return QDir(root.filePath(name));
         };
         const QDir launcher = folder(QStringLiteral("launcher"));
-        save(drawSkin(), launcher, QStringLiteral("skin.png"));
-        save(drawNotice(), launcher, QStringLiteral("notice.png"));
+        saveScaled(launcher, QStringLiteral("skin"), drawSkin);
+        saveScaled(launcher, QStringLiteral("notice"), drawNotice);
         const std::array<QString, 4> links{QStringLiteral("官方网站"), QStringLiteral("充值中心"),
                                            QStringLiteral("客服中心"), QStringLiteral("游戏中心")};
         for (std::size_t i = 0; i < links.size(); ++i) {
             const QString stem = QStringLiteral("link%1").arg(i + 1);
-            save(drawLinkButton(links[i], false), launcher, stem + QStringLiteral(".png"));
-            save(drawLinkButton(links[i], true), launcher, stem + QStringLiteral("_down.png"));
+            saveScaled(launcher, stem, [&](int scale) { return drawLinkButton(links[i], false, scale); });
+            saveScaled(launcher, stem + QStringLiteral("_down"),
+                       [&](int scale) { return drawLinkButton(links[i], true, scale); });
         }
         const Face launcherFace = chamferedFace(QSize(31, 33), QRectF(2.5, 3.5, 26, 26), 6, true);
-        save(drawWindowButton(Glyph::minimize, launcherFace, Look::normal), launcher, QStringLiteral("minimize.png"));
-        save(drawWindowButton(Glyph::close, launcherFace, Look::normal), launcher, QStringLiteral("close.png"));
-        save(drawCaptionButton({QSize(88, 21), QStringLiteral("清除缓存"), reloadPictogram(QPointF(13, 10.5)), 52},
-                               Look::normal),
-             launcher, QStringLiteral("clearcache.png"));
+        saveScaled(launcher, QStringLiteral("minimize"),
+                   [&](int scale) { return drawWindowButton(Glyph::minimize, launcherFace, Look::normal, scale); });
+        saveScaled(launcher, QStringLiteral("close"),
+                   [&](int scale) { return drawWindowButton(Glyph::close, launcherFace, Look::normal, scale); });
+        const CaptionButton clearCache{QSize(88, 21), QStringLiteral("清除缓存"), reloadPictogram(QPointF(13, 10.5)), 52};
+        saveScaled(launcher, QStringLiteral("clearcache"),
+                   [&](int scale) { return drawCaptionButton(clearCache, Look::normal, scale); });
         save(drawIcon(256), folder(QStringLiteral("icon")), QStringLiteral("tavoren.png"));
         // The desktop's icon theme: the sizes that menus, panels and launchers ask for.
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -1606,27 +1639,28 @@ int main(int argc, char* argv[])
 
         // A button's over and down pictures are named after its normal one.
         const auto saveLooks = [](const QDir& dir, const QString& stem, const auto& draw) {
-            save(draw(Look::normal), dir, stem + QStringLiteral(".png"));
-            save(draw(Look::over), dir, stem + QStringLiteral("_over.png"));
-            save(draw(Look::down), dir, stem + QStringLiteral("_down.png"));
+            const std::array<std::pair<Look, QString>, 3> looks{
+                {{Look::normal, QString()}, {Look::over, QStringLiteral("_over")}, {Look::down, QStringLiteral("_down")}}};
+            for (const auto& [look, suffix] : looks)
+                saveScaled(dir, stem + suffix, [&](int scale) { return draw(look, scale); });
         };
 
         const QDir game = folder(QStringLiteral("game"));
-        save(drawTitleBackground(), game, QStringLiteral("title_background.png"));
-        save(drawButtonStrip(), game, QStringLiteral("button_strip.png"));
-        save(drawGameLogo(), game, QStringLiteral("logo.png"));
-        save(drawGameBadge(), game, QStringLiteral("badge.png"));
+        saveScaled(game, QStringLiteral("title_background"), drawTitleBackground);
+        saveScaled(game, QStringLiteral("button_strip"), drawButtonStrip);
+        saveScaled(game, QStringLiteral("logo"), drawGameLogo);
+        saveScaled(game, QStringLiteral("badge"), drawGameBadge);
         const Face wide = chamferedFace(QSize(57, 24), QRectF(0.5, 0.5, 56, 23), 4, false);
         const Face narrow = chamferedFace(QSize(29, 24), QRectF(0.5, 0.5, 28, 23), 4, false);
         const auto windowButton = [&](const QString& stem, Glyph glyph, const Face& face) {
-            saveLooks(game, stem, [&](Look look) { return drawWindowButton(glyph, face, look); });
+            saveLooks(game, stem, [&](Look look, int scale) { return drawWindowButton(glyph, face, look, scale); });
         };
         windowButton(QStringLiteral("close"), Glyph::close, wide);
         windowButton(QStringLiteral("size"), Glyph::maximize, narrow);
         windowButton(QStringLiteral("minimize"), Glyph::minimize, narrow);
         const auto captionButton = [&](const QString& stem, const QString& caption, const Pictogram& pictogram) {
             const CaptionButton button{QSize(81, 24), caption, pictogram, 48};
-            saveLooks(game, stem, [&](Look look) { return drawCaptionButton(button, look); });
+            saveLooks(game, stem, [&](Look look, int scale) { return drawCaptionButton(button, look, scale); });
         };
         const QPointF mark(14, 12);
         captionButton(QStringLiteral("hide"), QStringLiteral("隐藏窗口"), trayPictogram(mark));
@@ -1634,19 +1668,19 @@ int main(int argc, char* argv[])
         captionButton(QStringLiteral("back"), QStringLiteral("返回大厅"), returnPictogram(mark));
 
         const QDir countdown = folder(QStringLiteral("countdown"));
-        save(drawCountdownPlaque(), countdown, QStringLiteral("plaque.png"));
+        saveScaled(countdown, QStringLiteral("plaque"), drawCountdownPlaque);
         // Each ornament clasps one corner of the plaque, which lies at 32,32 280x66 in the window.
-        save(drawOrnament(QSize(62, 43), QPointF(26, 24), QPointF(-1, -1), QSizeF(36, 19)), countdown,
-             QStringLiteral("ornament_top_left.png"));
-        save(drawOrnament(QSize(45, 59), QPointF(19, 23), QPointF(1, -1), QSizeF(19, 36)), countdown,
-             QStringLiteral("ornament_top_right.png"));
-        save(drawOrnament(QSize(67, 43), QPointF(41, 20), QPointF(1, 1), QSizeF(41, 20)), countdown,
-             QStringLiteral("ornament_bottom_right.png"));
-        save(drawOrnament(QSize(49, 57), QPointF(26, 36), QPointF(-1, 1), QSizeF(23, 36)), countdown,
-             QStringLiteral("ornament_bottom_left.png"));
+        const auto ornament = [&](const QString& stem, QSize size, QPointF corner, QPointF out, QSizeF arms) {
+            saveScaled(countdown, stem, [&](int scale) { return drawOrnament(size, corner, out, arms, scale); });
+        };
+        ornament(QStringLiteral("ornament_top_left"), QSize(62, 43), QPointF(26, 24), QPointF(-1, -1), QSizeF(36, 19));
+        ornament(QStringLiteral("ornament_top_right"), QSize(45, 59), QPointF(19, 23), QPointF(1, -1), QSizeF(19, 36));
+        ornament(QStringLiteral("ornament_bottom_right"), QSize(67, 43), QPointF(41, 20), QPointF(1, 1), QSizeF(41, 20));
+        ornament(QStringLiteral("ornament_bottom_left"), QSize(49, 57), QPointF(26, 36), QPointF(-1, 1), QSizeF(23, 36));
         const Face roundClose = roundFace(QSize(35, 34), QPointF(17.5, 17), 15);
-        saveLooks(countdown, QStringLiteral("close"),
-                  [&](Look look) { return keyed(drawWindowButton(Glyph::close, roundClose, look)); });
+        saveLooks(countdown, QStringLiteral("close"), [&](Look look, int scale) {
+            return keyed(drawWindowButton(Glyph::close, roundClose, look, scale));
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavoren-draw-assets: %s\n", e.what());
         return 1;

@@ -93,7 +93,10 @@ void CountdownWindow::onCountdownTick()
 
 void CountdownWindow::updateShape()
 {
-    QImage shape(size(), QImage::Format_ARGB32);
+    // Drawn at the screen's density, so that the shape is cut from what the screen shows.
+    const qreal ratio = devicePixelRatioF();
+    QImage shape(size() * ratio, QImage::Format_ARGB32);
+    shape.setDevicePixelRatio(ratio);
     render(&shape, {}, QRegion(rect()), DrawWindowBackground | DrawChildren | IgnoreMask);
     const QRgb seeThrough = SeeThrough.rgb();
     for (int y = 0; y < shape.height(); ++y) {
@@ -102,5 +105,5 @@ void CountdownWindow::updateShape()
             if (line[x] == seeThrough)
                 line[x] = qRgba(0, 0, 0, 0);
     }
-    setMask(QBitmap::fromImage(shape.createAlphaMask()));
+    setMask(SkinParts::shapeOf(shape));
 }

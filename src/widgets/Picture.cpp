@@ -1,8 +1,21 @@
 #include "widgets/Picture.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <stdexcept>
+
+namespace {
+
+// "<name>@2x.<suffix>" beside "<name>.<suffix>", as Qt names its own dense pictures.
+QString denseFileOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const qsizetype stem = dot > fileName.lastIndexOf(u'/') ? dot : fileName.size();
+    return QString(fileName).insert(stem, QLatin1String("@2x"));
+}
+
+}
 
 Picture::Picture(QObject* parent)
     : QObject(parent)
@@ -20,13 +33,17 @@ void Picture::assign(const Picture& source)
     setImage(source.m_image);
 }
 
-void Picture::loadFromFile(const QString& fileName)
+void Picture::loadFromFile(const QString& fileName, qreal devicePixelRatio)
 {
-    QImageReader reader(fileName);
-    const QImage image = reader.read();
+    const QString denseFile = denseFileOf(fileName);
+    const bool dense = devicePixelRatio > 1 && QFile::exists(denseFile);
+    QImageReader reader(dense ? denseFile : fileName);
+    QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error(QStringLiteral("Cannot load the picture %1: %2")
-                                     .arg(fileName, reader.errorString())
+                                     .arg(reader.fileName(), reader.errorString())
                                      .toStdString());
+    if (dense)
+        image.setDevicePixelRatio(2);
     setImage(image);
 }

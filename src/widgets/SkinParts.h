@@ -2,6 +2,7 @@
 
 #include "widgets/PictureButton.h"
 
+#include <QBitmap>
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class ImageView;
+class QImage;
 class QWidget;
 
 // The pieces every skinned window is built from, each named for tests to find.
@@ -17,6 +19,9 @@ namespace SkinParts {
 // A plain child that holds others; with a fill it paints that colour.
 QWidget* newPanel(QWidget* parent, const char* name, const QRect& bounds, std::optional<QColor> fill = {});
 
+// The picture is read for the device pixel ratio the view has when it is made:
+// its window's, or before the window exists the highest of the screens' (see
+// Picture::loadFromFile). So are a button's.
 ImageView* newImage(QWidget* parent, const char* name, const QRect& bounds, const QString& picture);
 
 struct ButtonPictures {
@@ -31,5 +36,10 @@ ButtonPictures picturesOf(const QString& stem);
 
 PictureButton* newButton(QWidget* parent, const char* name, const QRect& bounds, const ButtonPictures& pictures,
                          PictureButton::ClickHandler onClick);
+
+// The window shape a surface gives, in device-independent pixels: a window is
+// cut in whole ones, so one is in where any of the surface's pixels in it is
+// at least half opaque. On a dense surface nothing drawn is cut off.
+QBitmap shapeOf(const QImage& surface);
 
 }

@@ -1,6 +1,7 @@
 #include "widgets/Picture.h"
 #include "widgets/PictureButton.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -22,6 +23,15 @@ const QColor cyan{0, 210, 210};
 QImage solid(const QColor& colour)
 {
     QImage image(pictureSize, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The same size in device-independent pixels, at twice the density.
+QImage denseSolid(const QColor& colour)
+{
+    QImage image(pictureSize * 2, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
     image.fill(colour);
     return image;
 }
@@ -95,6 +105,8 @@ private slots:
     void otherButtonsDrawOnlyOnRelease();
     void releaseEdges_data();
     void releaseEdges();
+    void denseNormalPictureKeepsTheClickArea_data();
+    void denseNormalPictureKeepsTheClickArea();
     void leaveWhilePressedThenReleaseOutside();
     void leaveAndReenterWhilePressed();
     void doubleClickGivesTwoClicks();
@@ -105,6 +117,8 @@ private slots:
     void onlyTheNormalPictureRepaints();
     void alphaComposesWithoutClearingUntilRepaint();
     void pictureLoadsPngWithAlpha();
+    void pictureReadsTheDenseFileAboveRatioOne_data();
+    void pictureReadsTheDenseFileAboveRatioOne();
 
 private:
     QWindow* window() const { return m_host->windowHandle(); }
@@ -218,6 +232,28 @@ void PictureButtonTest::releaseEdges()
     releaseAt(release);
     QCOMPARE(m_clicks, clicks);
     QCOMPARE(shown(), green);
+}
+
+void PictureButtonTest::denseNormalPictureKeepsTheClickArea_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("one beyond bottom right") << QPoint(20, 10) << 1;
+    QTest::newRow("two beyond the right edge") << QPoint(21, 0) << 0;
+    QTest::newRow("two below the bottom edge") << QPoint(0, 11) << 0;
+}
+
+// The click area is the picture's size on screen, not its count of pixels.
+void PictureButtonTest::denseNormalPictureKeepsTheClickArea()
+{
+    QFETCH(QPoint, release);
+    QFETCH(int, clicks);
+    m_button->normalPicture()->setImage(denseSolid(red));
+    QCOMPARE(m_button->normalPicture()->width(), pictureSize.width());
+    QCOMPARE(m_button->normalPicture()->height(), pictureSize.height());
+    pressAt({5, 5});
+    releaseAt(release);
+    QCOMPARE(m_clicks, clicks);
 }
 
 void PictureButtonTest::leaveWhilePressedThenReleaseOutside()
@@ -393,6 +429,47 @@ void PictureButtonTest::pictureLoadsPngWithAlpha()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, picture.loadFromFile(dir.filePath(QStringLiteral("missing.png"))));
     QCOMPARE(changes, 1);
     QCOMPARE(picture.width(), 20);
+}
+
+void PictureButtonTest::pictureReadsTheDenseFileAboveRatioOne_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("denseFileThere");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("denseRead");
+    QTest::newRow("ordinary screen") << "close.png" << true << 1.0 << false;
+    QTest::newRow("2x screen") << "close.png" << true << 2.0 << true;
+    QTest::newRow("between the two") << "close.png" << true << 1.5 << true;
+    QTest::newRow("denser screen") << "close.png" << true << 3.0 << true;
+    QTest::newRow("no 2x file") << "close.png" << false << 2.0 << false;
+    QTest::newRow("no suffix, dotted folder") << "skin.d/close" << true << 2.0 << true;
+}
+
+void PictureButtonTest::pictureReadsTheDenseFileAboveRatioOne()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, denseFileThere);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, denseRead);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("skin.d")));
+    const QString file = dir.filePath(name);
+    QVERIFY(solid(red).save(file, "PNG"));
+    if (denseFileThere) {
+        const QString denseFile = name.endsWith(QLatin1String(".png"))
+                                      ? file.chopped(4) + QStringLiteral("@2x.png")
+                                      : file + QStringLiteral("@2x");
+        QVERIFY(denseSolid(green).save(denseFile, "PNG"));
+    }
+
+    Picture picture;
+    picture.loadFromFile(file, ratio);
+    QCOMPARE(QColor(picture.image().pixel(0, 0)), denseRead ? green : red);
+    QCOMPARE(picture.image().devicePixelRatio(), denseRead ? 2.0 : 1.0);
+    QCOMPARE(picture.image().size(), denseRead ? pictureSize * 2 : pictureSize);
+    QCOMPARE(picture.width(), pictureSize.width());
+    QCOMPARE(picture.height(), pictureSize.height());
 }
 
 QTEST_MAIN(PictureButtonTest)
