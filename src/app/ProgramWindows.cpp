@@ -24,6 +24,11 @@ ProgramWindows::ProgramWindows(EndProgram endProgram)
         m_inputHook.setFilter(game->inputFilter());
         game->openGame(gameAddress);
     }, Qt::DirectConnection);
+    // Setting up a page takes the engine a few hundred milliseconds; done once
+    // the portal shows, it is no longer in the way of the program's start
+    // nor of the game's.
+    QObject::connect(launcher, &LauncherWindow::portalLoaded, game, &GameWindow::prepareGamePage,
+                     Qt::SingleShotConnection);
     QObject::connect(game, &GameWindow::launcherRequested, launcher, [launcher] {
         launcher->show();
         launcher->loadPortalPage();

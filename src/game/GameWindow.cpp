@@ -172,6 +172,12 @@ void GameWindow::createTitleBar()
     }
 }
 
+void GameWindow::prepareGamePage()
+{
+    if (!m_gameLoaded)
+        m_browser->navigate(QStringLiteral("about:blank"));
+}
+
 void GameWindow::openGame(const QString& gameAddress)
 {
     m_browser->navigate(gameAddress);

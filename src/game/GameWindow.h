@@ -27,6 +27,9 @@ public:
     explicit GameWindow(QWidget* parent = nullptr);
     ~GameWindow() override;
 
+    // Has the engine set up the game page while the player is still in the
+    // portal (a blank page), so that opening a game does not wait for it.
+    void prepareGamePage();
     // Loads the game page, takes the size the address asks for, shows the
     // tray icon and starts the command server.
     void openGame(const QString& gameAddress);

@@ -49,6 +49,8 @@ public slots:
 signals:
     // The portal started a game; the launcher has hidden itself.
     void gameRequested(const QString& gameAddress);
+    // A document of the portal, the page or a frame, has finished loading.
+    void portalLoaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
