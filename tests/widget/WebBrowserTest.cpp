@@ -156,10 +156,10 @@ private slots:
         const QString game = url(QStringLiteral("game.html"));
         QSignalSpy documents(browser.get(), &WebBrowser::documentLoaded);
         browser->navigate(game);
-        QTRY_VERIFY_WITH_TIMEOUT(documents.count() == 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(documents.count(), 1, 20000);
 
         killRenderer();
-        QTRY_VERIFY_WITH_TIMEOUT(documents.count() == 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(documents.count(), 2, 20000);
         QCOMPARE(server.requestCount("/game.html"), 2);
         QCOMPARE(browser->location(), game);
         QVERIFY(!crashNotice());
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(!browser->findChild<QWebEngineView*>()->isVisible());
 
         QTest::mouseClick(crashNotice()->findChild<QPushButton*>(QStringLiteral("reloadButton")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(documents.count() == 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(documents.count(), 3, 20000);
         QCOMPARE(server.requestCount("/game.html"), 3);
         QVERIFY(!crashNotice()->isVisible());
         QVERIFY(browser->findChild<QWebEngineView*>()->isVisible());
