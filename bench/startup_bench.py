@@ -24,8 +24,10 @@ LAUNCHER_VIEW = "486,195,605x365"
 SETTLE = 2.0
 
 
-def start_and_measure(name, argv):
-    """A contender that starts `argv(ver)` and measures its start-up."""
+def start_and_measure(name, argv, inspect=None):
+    """A contender that starts `argv(ver)` and measures its start-up;
+    `inspect(output)`, if given, adds figures read from the settled program's
+    output file."""
     def run(site, desktop, token):
         home = Home(desktop)
         try:
@@ -36,8 +38,11 @@ def start_and_measure(name, argv):
                 if loaded is None or process.poll() is not None:
                     home.fail(name, "exited" if process.poll() is not None else "did not load the page")
                 time.sleep(SETTLE)
-                return {"load_ms": (loaded - started) * 1000.0, "pss_mib": benchlib.tree_pss_mib(process.pid),
-                        "processes": len(benchlib.process_tree(process.pid))}
+                figures = {"load_ms": (loaded - started) * 1000.0, "pss_mib": benchlib.tree_pss_mib(process.pid),
+                           "processes": len(benchlib.process_tree(process.pid))}
+                if inspect:
+                    figures.update(inspect(home.output))
+                return figures
             finally:
                 benchlib.end_tree(process)
         finally:

@@ -2,6 +2,7 @@
 #include "app/ProgramWindows.h"
 #include "browser/BrowserProfile.h"
 #include "launcher/LauncherWindow.h"
+#include "platform/GraphicsSupport.h"
 #include "platform/TerminationWatcher.h"
 
 #include <exception>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     Application::chooseDisplayPlatform();
     BrowserProfile::registerSchemes();
     Application app(argc, argv);
+    GraphicsSupport::allowWebGlOnSoftwareOpenGl();
     // The end of the session takes the same way out as the program's own end.
     TerminationWatcher terminationWatcher(ProgramWindows::quitEventLoop);
     {
