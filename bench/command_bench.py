@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Runs the command server and the plain C echo floor side by side under the
-same closed-loop load and prints one table, then measures what the command
-server costs while its connections sit idle.
+"""Runs the command server and the plain C echo floor in turns under the same
+closed-loop load and prints medians, ranges and ratios, then measures what the
+command server costs while its connections sit idle.
 
 Every run gets a freshly started server, so that connections of an earlier
-run cannot change the "count:N" reply of the next one.
+run cannot change the "count:N" reply of the next one. The two servers take
+turns, the first of each pair alternating, and each round goes over every point
+before the next starts, so that a busy moment of the machine falls on both
+servers and on all points rather than on one.
 """
 
 import argparse
@@ -13,6 +16,7 @@ import os
 import selectors
 import signal
 import socket
+import statistics
 import subprocess
 import sys
 import time
@@ -20,6 +24,8 @@ from pathlib import Path
 
 REQUESTS = ("check", "echo")
 CONCURRENCY = (1, 8, 64)
+SERVERS = (("tavoren", "bench-command-server"), ("floor", "bench-echo-floor"))
+TARGETS = ("bench-command-server", "bench-echo-floor", "bench-command-client")
 # Bounds on what should take milliseconds, so that a broken server stops the
 # run instead of hanging it.
 START_LIMIT_S = 10
@@ -30,6 +36,7 @@ HELLO_UTF16 = "hello".encode("utf-16-le")
 HELLO_ECHO = "服务器：hello".encode("gbk")
 CHECK_UTF16 = "check".encode("utf-16-le")
 TICK_US = 1e6 / os.sysconf("SC_CLK_TCK")
+SOURCE_DIR = Path(__file__).resolve().parent.parent
 
 
 class Server:
@@ -49,9 +56,9 @@ class Server:
         self.port = int(line.rsplit(":", 1)[1])
 
     def cpu_ticks(self):
-        """User plus system time of the whole process, all threads, in clock ticks."""
+        """User and system time of the whole process, all threads, in clock ticks."""
         fields = Path(f"/proc/{self.process.pid}/stat").read_text().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
+        return int(fields[11]), int(fields[12])
 
     def threads(self):
         for line in Path(f"/proc/{self.process.pid}/status").read_text().splitlines():
@@ -91,24 +98,28 @@ def loaded_run(server, client, kind, request, connections, args):
     """The client's figures plus the server's CPU time per answered request,
     which the load of other processes on the machine disturbs far less than
     the request rate."""
-    before = server.cpu_ticks()
+    user_before, system_before = server.cpu_ticks()
     result = run_client(client, server.port, kind, request, connections, args)
-    ticks = server.cpu_ticks() - before
-    result["cpu_us_per_req"] = ticks * TICK_US / result["all_requests"]
+    user_after, system_after = server.cpu_ticks()
+    user_ticks = user_after - user_before
+    result["cpu_us_per_req"] = (user_ticks + system_after - system_before) * TICK_US / result["all_requests"]
+    result["user_us_per_req"] = user_ticks * TICK_US / result["all_requests"]
     return result
 
 
 def measure(bin_dir, args):
-    rows = []
-    for request in REQUESTS:
-        for connections in CONCURRENCY:
-            row = {"request": request, "connections": connections}
-            for kind, executable in (("tavoren", "bench-command-server"), ("floor", "bench-echo-floor")):
-                print(f"  {request} x{connections} on {kind}...", file=sys.stderr, flush=True)
-                row[kind] = run_server(bin_dir / executable, lambda server: loaded_run(
-                    server, bin_dir / "bench-command-client", kind, request, connections, args))
-            rows.append(row)
-    return rows
+    """Per point (request, connections) and server, the list of its runs."""
+    points = [(request, connections) for request in args.requests for connections in args.connections]
+    runs = {point: {kind: [] for kind, _ in SERVERS} for point in points}
+    for index in range(args.runs):
+        order = SERVERS if index % 2 == 0 else SERVERS[::-1]
+        for request, connections in points:
+            for kind, executable in order:
+                print(f"  {index + 1}/{args.runs}: {request} x{connections} on {kind}...",
+                      file=sys.stderr, flush=True)
+                runs[request, connections][kind].append(run_server(bin_dir / executable, lambda server: loaded_run(
+                    server, bin_dir / "bench-command-client", kind, request, connections, args)))
+    return runs
 
 
 def exchange(connection, request, reply_length):
@@ -140,9 +151,9 @@ def idle_cost(server, count, seconds):
                 raise RuntimeError("unexpected echo reply")
         check_count(connections[-1], count)
         threads = server.threads()
-        before = server.cpu_ticks()
+        before = sum(server.cpu_ticks())
         time.sleep(seconds)  # the idle window is the measurement itself
-        after = server.cpu_ticks()
+        after = sum(server.cpu_ticks())
         check_count(connections[0], count)
         return after - before, threads
     finally:
@@ -150,45 +161,93 @@ def idle_cost(server, count, seconds):
             connection.close()
 
 
-def print_table(rows):
-    header = (f"{'request':<8}{'conns':>6} | {'tavoren req/s':>13}{'p50 us':>9}{'p99 us':>9}{'cpu us':>8} | "
-              f"{'floor req/s':>12}{'p50 us':>9}{'p99 us':>9}{'cpu us':>8} | {'ratio':>6}")
-    print(header)
-    print("-" * len(header))
-    for row in rows:
-        ours, floor = row["tavoren"], row["floor"]
-        ratio = ours["req_per_s"] / floor["req_per_s"] if floor["req_per_s"] else float("nan")
-        print(f"{row['request']:<8}{row['connections']:>6} | "
-              f"{ours['req_per_s']:>13.0f}{ours['p50_us']:>9.1f}{ours['p99_us']:>9.1f}{ours['cpu_us_per_req']:>8.1f} | "
-              f"{floor['req_per_s']:>12.0f}{floor['p50_us']:>9.1f}{floor['p99_us']:>9.1f}{floor['cpu_us_per_req']:>8.1f} | "
-              f"{ratio:>6.2f}")
-    print("ratio: tavoren / floor requests per second; cpu us: server CPU time per answered request")
+def spread(values, digits):
+    """Median and range of a list of figures, e.g. "41200 (39800-43100)"."""
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f}-{max(values):.{digits}f})")
+
+
+def print_tables(runs):
+    metrics = (("req_per_s", "requests per second", 0),
+               ("p50_us", "median round trip, us", 1),
+               ("p99_us", "99th percentile round trip, us", 1),
+               ("cpu_us_per_req", "server CPU time per answered request, us", 1),
+               # The system part, the sockets and the threads, should be the same for both
+               # servers; the user part is their own work.
+               ("user_us_per_req", "of which user time, us", 2))
+    for key, title, digits in metrics:
+        header = (f"{'request':<8}{'conns':>6} | {'tavoren median (min-max)':>28} | "
+                  f"{'floor median (min-max)':>28} | {'ratio':>5} {'(pairs min-max)':>15}")
+        print(f"\n{title}")
+        print(header)
+        print("-" * len(header))
+        for (request, connections), by_server in runs.items():
+            ours = [run[key] for run in by_server["tavoren"]]
+            floor = [run[key] for run in by_server["floor"]]
+            pairs = [a / b if b else float("nan") for a, b in zip(ours, floor)]
+            median_floor = statistics.median(floor)
+            ratio = statistics.median(ours) / median_floor if median_floor else float("nan")
+            print(f"{request:<8}{connections:>6} | {spread(ours, digits):>28} | {spread(floor, digits):>28} | "
+                  f"{ratio:>5.2f} {f'({min(pairs):.2f}-{max(pairs):.2f})':>15}")
+    print("\nratio: median of tavoren / median of the floor; pairs: the same for the two servers' "
+          "back-to-back runs of each round")
+
+
+def build(build_dir):
+    """Configures (once) and builds the three programs; returns their directory."""
+    # Its output goes with the progress lines, leaving standard output to the tables.
+    if not (build_dir / "CMakeCache.txt").exists():
+        subprocess.run(["cmake", "-S", str(SOURCE_DIR), "-B", str(build_dir), "-G", "Ninja",
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTAVOREN_BUILD_GUI=OFF"],
+                       check=True, stdout=sys.stderr)
+    subprocess.run(["cmake", "--build", str(build_dir), "--target", *TARGETS], check=True, stdout=sys.stderr)
+    return build_dir / "bin"
+
+
+def list_of(kind, allowed=None):
+    def parse(text):
+        values = [kind(item) for item in text.split(",")]
+        if allowed is not None and any(value not in allowed for value in values):
+            raise argparse.ArgumentTypeError(f"choose from {', '.join(map(str, allowed))}")
+        return values
+    return parse
 
 
 def main():
-    default_bin = Path(__file__).resolve().parent.parent / "build" / "bin"
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--bin", type=Path, default=default_bin,
-                        help="directory of bench-command-server, bench-echo-floor and bench-command-client")
-    parser.add_argument("--seconds", type=float, default=5, help="measured time of each run")
-    parser.add_argument("--warmup", type=float, default=1, help="unmeasured time before it")
-    parser.add_argument("--idle-connections", type=int, default=100)
+    parser.add_argument("--bin", type=Path,
+                        help="directory of bench-command-server, bench-echo-floor and bench-command-client; "
+                             "without it they are built in build-bench/ of the source tree")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each server at each point")
+    parser.add_argument("--seconds", type=float, default=2, help="measured time of each run")
+    parser.add_argument("--warmup", type=float, default=0.5, help="unmeasured time before it")
+    parser.add_argument("--requests", type=list_of(str, REQUESTS), default=list(REQUESTS),
+                        help="comma-separated, default check,echo")
+    parser.add_argument("--connections", type=list_of(int), default=list(CONCURRENCY),
+                        help="comma-separated, default 1,8,64")
+    parser.add_argument("--idle-connections", type=int, default=100, help="0 skips the idle test")
     parser.add_argument("--idle-seconds", type=float, default=10)
     args = parser.parse_args()
-    for name in ("bench-command-server", "bench-echo-floor", "bench-command-client"):
-        if not os.access(args.bin / name, os.X_OK):
-            parser.error(f"{args.bin / name} not found; build it or pass --bin")
+    if args.runs < 1 or any(n < 1 for n in args.connections):
+        parser.error("need at least one run and one connection")
+
+    bin_dir = args.bin if args.bin else build(SOURCE_DIR / "build-bench")
+    for name in TARGETS:
+        if not os.access(bin_dir / name, os.X_OK):
+            parser.error(f"{bin_dir / name} not found; build it or leave out --bin")
 
     load = os.getloadavg()
-    print(f"{os.cpu_count()} CPUs, load average {load[0]:.2f} at start; "
-          f"{args.warmup:g} s warm-up, {args.seconds:g} s measured per run", flush=True)
-    print_table(measure(args.bin, args))
+    print(f"{os.cpu_count()} CPUs, load average {load[0]:.2f} at start; {args.runs} runs of each server "
+          f"per point, {args.warmup:g} s warm-up and {args.seconds:g} s measured each", flush=True)
+    print_tables(measure(bin_dir, args))
+    print(f"load average {os.getloadavg()[0]:.2f} at the end")
 
-    ticks, threads = run_server(args.bin / "bench-command-server",
-                                lambda server: idle_cost(server, args.idle_connections, args.idle_seconds))
-    print(f"\nidle: {args.idle_connections} open connections for {args.idle_seconds:g} s "
-          f"({threads} server threads): server CPU time {ticks} ticks = {ticks * TICK_US / 1000:.0f} ms "
-          f"(utime+stime, {TICK_US / 1000:.0f} ms per tick)")
+    if args.idle_connections > 0:
+        ticks, threads = run_server(bin_dir / "bench-command-server",
+                                    lambda server: idle_cost(server, args.idle_connections, args.idle_seconds))
+        print(f"\nidle: {args.idle_connections} open connections for {args.idle_seconds:g} s "
+              f"({threads} server threads): server CPU time {ticks} ticks = {ticks * TICK_US / 1000:.0f} ms "
+              f"(utime+stime, {TICK_US / 1000:.0f} ms per tick)")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cerrno>
-#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <system_error>
@@ -111,29 +110,24 @@ bool TcpConnection::receive()
     for (;;) {
         if (m_closed)
             return false;
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno(errno);
-        }
-        if (m_closed)
-            return false;
-        const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (n == 0) {
-            m_peerGone = true;
-            return false;
-        }
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
-                continue;
-            throwErrno(errno);
-        }
+        // Sleeps in recv itself rather than in poll first: one system call per
+        // arrival instead of two. close() shuts the socket down, which ends a
+        // waiting recv, and a recv that starts after it returns at once.
+        const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), 0);
+        const int error = n < 0 ? errno : 0;
+        if (error == EINTR)
+            continue;
         std::lock_guard lock(m_mutex);
         // A close() that came in meanwhile wins: what arrives while the
         // connection is being dropped is never handed to a handler.
         if (m_closed)
             return false;
+        if (error != 0)
+            throwErrno(error);
+        if (n == 0) {
+            m_peerGone = true;
+            return false;
+        }
         m_input.append(buffer.data(), static_cast<size_t>(n));
         return true;
     }

@@ -85,16 +85,32 @@ private:
 constexpr std::string_view ReplacementCharacterUtf16 = "\xFD\xFF";
 constexpr std::string_view ReplacementCharacterUtf8 = "\xEF\xBF\xBD";
 
+// The ANSI code page keeps ASCII (U+0000..U+007F) byte for byte, and most
+// commands hold nothing else: such text need not go through iconv.
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
 }
 
 std::u16string decodeAnsi(std::string_view bytes)
 {
+    if (isAscii(bytes))
+        return std::u16string(bytes.begin(), bytes.end());
     thread_local Converter converter("UTF-16LE", "CP936");
     return decodeUtf16Le(converter.convert(bytes, ReplacementCharacterUtf16, oneByte));
 }
 
 std::string encodeAnsi(std::u16string_view text)
 {
+    if (isAscii(text))
+        return std::string(text.begin(), text.end());
     thread_local Converter converter("CP936", "UTF-16LE");
     return converter.convert(encodeUtf16Le(text), "?", oneUtf16Character);
 }

@@ -156,6 +156,14 @@ public:
         m_fd = -1;
     }
 
+    // Closes with a reset instead of the orderly end.
+    void reset()
+    {
+        const linger abort{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close();
+    }
+
 private:
     bool waitReadable(std::chrono::steady_clock::time_point deadline)
     {

@@ -327,6 +327,27 @@ TEST(TcpServer, AnExceptionFromExecuteIsReportedAfterTheDisconnect)
     }
 }
 
+TEST(TcpServer, APeerThatResetsIsReportedAndServingGoesOn)
+{
+    Recorder events;
+    TcpServer server(recordedEvents(events));
+    const uint16_t port = startOnFreePort(server);
+    Client resetting(port);
+    resetting.send("hi");
+    EXPECT_EQ(resetting.receive(2), "hi");
+
+    // The connection's thread waits for the next request when the reset comes.
+    resetting.reset();
+    const std::string report = "exception:" + std::generic_category().message(ECONNRESET);
+    ASSERT_TRUE(events.waitForCount(report, 1));
+    EXPECT_EQ(events.entries(), (std::vector<std::string>{"connect", "disconnect", report}));
+    EXPECT_EQ(listSize(server), 0u);
+
+    Client next(port);
+    next.send("ok");
+    EXPECT_EQ(next.receive(2), "ok");
+}
+
 TEST(TcpServer, AThreadThatCannotStartClosesItsConnectionAndServingGoesOn)
 {
     Recorder events;

@@ -20,6 +20,8 @@ TEST(TextCodec, DecodesAnsi)
         {"policy", u"policy"},
         {"\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA", u"服务器："},
         {"a\0b\0"sv, u"a\0b\0"sv},
+        // The last ASCII byte is itself; the next is the code page's own.
+        {"\x7F", u"\x7F"},
         {"\x80", u"€"},
         // Invalid bytes are replaced one at a time and decoding goes on.
         {"a\xFF" "b", u"a\uFFFDb"},
@@ -43,7 +45,9 @@ TEST(TextCodec, EncodesAnsi)
         {u"count:3", "count:3"},
         {u"服务器：", "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA"},
         {u"a\0b"sv, "a\0b"sv},
+        {u"\x7F", "\x7F"},
         // Characters the code page cannot hold: one '?' each, a surrogate pair included.
+        {u"\x80", "?"},
         {u"a\U0001F600b", "a?b"},
         {u"ßé", "?\xA8\xA6"},
         // Lone surrogates, in the middle and at the end.
