@@ -183,6 +183,7 @@ WebBrowser::~WebBrowser()
 void WebBrowser::navigate(const QString& address)
 {
     showPage();
+    wakePage();
     const bool blank = address == QLatin1String("about:blank");
     if (m_blankPending && !blank) {
         m_deferred = address;
@@ -221,11 +222,34 @@ void WebBrowser::loadDeferred()
     m_blankPending = false;
     if (m_deferred)
         navigate(*std::exchange(m_deferred, std::nullopt));
+    else if (std::exchange(m_releaseWhenBlank, false))
+        QMetaObject::invokeMethod(this, &WebBrowser::releasePage, Qt::QueuedConnection);
+}
+
+void WebBrowser::releasePage()
+{
+    // Discarded with the old page still current, the page would bring that
+    // page back when it wakes.
+    if (m_blankPending) {
+        m_releaseWhenBlank = true;
+        return;
+    }
+    // The engine discards only a page nobody sees.
+    if (!isVisible() && m_page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+}
+
+void WebBrowser::wakePage()
+{
+    m_releaseWhenBlank = false;
+    if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
 }
 
 void WebBrowser::refresh()
 {
     showPage();
+    wakePage();
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 

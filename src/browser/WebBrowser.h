@@ -35,6 +35,10 @@ public:
     // The top document's title when a document last finished loading.
     QString title() const;
     void clearBodyBorderWidth();
+    // While nobody sees the browser: lets the engine end the page's renderer
+    // and give back what the page held, once a blank page asked for has
+    // replaced it. The next navigation makes the page anew.
+    void releasePage();
     // Whether the page may take the whole screen; off at first. The window
     // that allows it follows fullScreenChanged.
     void setFullScreenAllowed(bool allowed);
@@ -56,6 +60,7 @@ private:
     void handleReport(const QString& report);
     void loadDeferred();
     void recoverFromRendererDeath();
+    void wakePage();
     void showPage();
 
     QWebEngineView* m_view;
@@ -72,6 +77,7 @@ private:
     // A blank page loads at once, before anything asked for after it, as the
     // windows expect; it has no loading to abandon either.
     bool m_blankPending = false;
+    bool m_releaseWhenBlank = false;
     unsigned m_blankSerial = 0;
     std::optional<QString> m_deferred;
     // The top document being reported, while its report is delivered.

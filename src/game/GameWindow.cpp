@@ -323,6 +323,8 @@ void GameWindow::returnToLauncher()
     m_browser->navigate(QStringLiteral("about:blank"));
     hide();
     m_trayIcon->setVisible(false);
+    // The game's memory goes back to the system while the player is in the portal.
+    m_browser->releasePage();
     emit launcherRequested();
 }
 

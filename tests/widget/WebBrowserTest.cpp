@@ -177,6 +177,32 @@ private slots:
         QVERIFY(browser->findChild<QWebEngineView*>()->isVisible());
     }
 
+    void aReleasedPageGivesUpItsRendererAndComesBackOnTheNextNavigation()
+    {
+        const QString game = url(QStringLiteral("game.html"));
+        const int requested = server.requestCount("/game.html");
+        QSignalSpy documents(browser.get(), &WebBrowser::documentLoaded);
+        browser->navigate(game);
+        QTRY_COMPARE_WITH_TIMEOUT(documents.count(), 1, 20000);
+        QWebEnginePage* page = browser->findChild<QWebEngineView*>()->page();
+        QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0, 20000);
+        const pid_t renderer = pid_t(page->renderProcessPid());
+
+        // As the game window does on the way back to the portal.
+        browser->navigate(QStringLiteral("about:blank"));
+        browser->hide();
+        browser->releasePage();
+        QTRY_COMPARE_WITH_TIMEOUT(page->lifecycleState(), QWebEnginePage::LifecycleState::Discarded, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(renderer, 0) != 0, 20000);
+        QCOMPARE(browser->location(), QStringLiteral("about:blank"));
+
+        browser->show();
+        browser->navigate(game);
+        QTRY_VERIFY_WITH_TIMEOUT(documents.count() >= 2 && browser->location() == game, 20000);
+        QCOMPARE(server.requestCount("/game.html"), requested + 2);
+        QCOMPARE(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    }
+
 private:
     QWidget* crashNotice() const
     {
