@@ -232,8 +232,10 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(pages.requestCount("/cached"), times, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 30000);
         };
-        // The second load takes the script from the cache and sends the cookie.
+        // The second load takes the script from the cache and sends the cookie,
+        // which the first sets before it asks for the script.
         load(1);
+        QTRY_COMPARE_WITH_TIMEOUT(pages.requestCount("/big.js"), 1, 30000);
         load(2);
         QCOMPARE(pages.requestCount("/big.js"), 1);
         QCOMPARE(pages.lastCookie("/cached"), QByteArray("kept=yes"));
