@@ -24,9 +24,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 class LauncherWindowTest final : public QObject {
@@ -227,16 +230,23 @@ private slots:
             {"/big.js", "var big = '" + QByteArray(300000, 'x') + "';"},
         });
         auto* browser = launcherChild<WebBrowser>("browser");
-        const auto load = [&](int times) {
+        const auto load = [&] {
+            const int requested = pages.requestCount("/cached");
             browser->navigate(QString::fromUtf8(pages.url("/cached")));
-            QTRY_COMPARE_WITH_TIMEOUT(pages.requestCount("/cached"), times, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(pages.requestCount("/cached") > requested, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 30000);
         };
         // The second load takes the script from the cache and sends the cookie,
-        // which the first sets before it asks for the script.
-        load(1);
-        QTRY_COMPARE_WITH_TIMEOUT(pages.requestCount("/big.js"), 1, 30000);
-        load(2);
+        // once the first has set it and the store holds it.
+        QSignalSpy cookiesAdded(BrowserProfile::instance()->cookieStore(), &QWebEngineCookieStore::cookieAdded);
+        const auto cookieKept = [&] {
+            return std::any_of(cookiesAdded.cbegin(), cookiesAdded.cend(), [](const QList<QVariant>& added) {
+                return added.at(0).value<QNetworkCookie>().name() == "kept";
+            });
+        };
+        load();
+        QTRY_VERIFY_WITH_TIMEOUT(cookieKept(), 30000);
+        load();
         QCOMPARE(pages.requestCount("/big.js"), 1);
         QCOMPARE(pages.lastCookie("/cached"), QByteArray("kept=yes"));
         const QString cache = BrowserProfile::instance()->cachePath();
@@ -267,7 +277,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         // The script is gone from disk, and is fetched again; the cookie stays.
         QVERIFY2(folderSize(cache) < sizeBefore - 250000, qPrintable(QString::number(folderSize(cache))));
-        load(3);
+        load();
         QCOMPARE(pages.requestCount("/big.js"), 2);
         QCOMPARE(pages.lastCookie("/cached"), QByteArray("kept=yes"));
     }
