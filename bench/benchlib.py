@@ -221,20 +221,23 @@ class Home:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+def stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the command name, from the state
+    on; None once the process has ended."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.rindex(")") + 2:].split()
+
+
 def read_processes():
     """pid -> (parent pid, session id) of every live process; zombies have
     ended and are left out."""
     table = {}
     for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open(f"/proc/{name}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        if fields[0] != "Z":
+        if name.isdigit() and (fields := stat_fields(name)) and fields[0] != "Z":
             table[int(name)] = (int(fields[1]), int(fields[3]))
     return table
 
@@ -276,13 +279,8 @@ def tree_cpu_seconds(root):
     """User and system CPU time of every live process of the tree, all threads."""
     ticks = 0
     for pid in process_tree(root):
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        ticks += int(fields[11]) + int(fields[12])
+        if fields := stat_fields(pid):
+            ticks += int(fields[11]) + int(fields[12])
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
@@ -345,6 +343,27 @@ def alternate(contenders, runs, warmup, site, desktop):
             if not warm:
                 for name, value in figures.items():
                     contender.figures.setdefault(name, []).append(value)
+
+
+def run_alternating(contenders, runs, warmup, reporting, pages=None, **desktop_options):
+    """Serves the site (pages named in `reporting` report their load), starts
+    a desktop, runs the contenders in turn (see alternate) and takes both down;
+    returns the load average before and after, which say how busy the machine
+    was."""
+    try:
+        site = Site(reporting, pages)
+    except OSError as error:
+        raise SystemExit(f"cannot serve the site on {SITE}: {error}")
+    try:
+        desktop = Desktop(**desktop_options)
+        try:
+            before = load_average()
+            alternate(contenders, runs, warmup, site, desktop)
+        finally:
+            desktop.close()
+    finally:
+        site.close()
+    return before, load_average()
 
 
 def print_table(comparisons, out=sys.stdout):

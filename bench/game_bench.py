@@ -27,7 +27,7 @@ import sys
 import time
 
 import benchlib
-from benchlib import Contender, Desktop, Home
+from benchlib import Contender, Home
 
 LAUNCHER_PORT = 3581
 GAME_PATH = "/playgame_1.html"
@@ -308,20 +308,11 @@ def main():
     args.tavoren, args.floor = os.path.abspath(args.tavoren), os.path.abspath(args.floor)
 
     benchlib.enter_private_network()
-    try:
-        site = benchlib.Site([benchlib.LANDING_PATH, GAME_PATH, *PAGES], PAGES)
-    except OSError as error:
-        raise SystemExit(f"cannot serve the site on {benchlib.SITE}: {error}")
-    desktop = Desktop()
-    try:
-        load_before = benchlib.load_average()
-        contenders, comparisons = BENCHES[args.bench](args)
-        benchlib.alternate(contenders, args.runs, args.warmup, site, desktop)
-    finally:
-        desktop.close()
-        site.close()
+    contenders, comparisons = BENCHES[args.bench](args)
+    load_before, load_after = benchlib.run_alternating(contenders, args.runs, args.warmup,
+                                                       [benchlib.LANDING_PATH, GAME_PATH, *PAGES], PAGES)
     sys.stdout.write(f"{args.bench}: {args.runs} runs each after {args.warmup} warm-up; load average "
-                     f"{load_before:.2f} before, {benchlib.load_average():.2f} after\n")
+                     f"{load_before:.2f} before, {load_after:.2f} after\n")
     benchlib.print_table(comparisons())
 
 

@@ -16,12 +16,14 @@ import sys
 import time
 
 import benchlib
-from benchlib import Contender, Desktop, Home
+from benchlib import Contender, Home
 
 # The launcher: its window, and where its browser lies in it.
 LAUNCHER_WINDOW = "1127x621"
 LAUNCHER_VIEW = "486,195,605x365"
 SETTLE = 2.0
+# What start_and_measure measures, as the table shows it.
+FIGURES = [("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]
 
 
 def start_and_measure(name, argv, inspect=None):
@@ -79,24 +81,14 @@ def main():
     tavoren = start_and_measure("tavoren", lambda ver: [os.path.abspath(args.tavoren)])
     floor = start_and_measure("floor", lambda ver: [os.path.abspath(args.floor), *floor_window,
                                                     benchlib.landing_url(ver)])
-    try:
-        site = benchlib.Site([benchlib.LANDING_PATH])
-    except OSError as error:
-        raise SystemExit(f"cannot serve the portal on {benchlib.SITE}: {error}")
-    desktop = Desktop(bus=not args.no_bus, window_manager=not args.no_window_manager)
-    try:
-        load_before = benchlib.load_average()
-        benchlib.alternate([tavoren, floor], args.runs, args.warmup, site, desktop)
-    finally:
-        desktop.close()
-        site.close()
+    load_before, load_after = benchlib.run_alternating(
+        [tavoren, floor], args.runs, args.warmup, [benchlib.LANDING_PATH],
+        bus=not args.no_bus, window_manager=not args.no_window_manager)
     # Other work on the machine slows both programs; the load says how much.
     sys.stdout.write(f"{args.runs} runs each after {args.warmup} warm-up; window manager "
                      f"{'no' if args.no_window_manager else 'openbox'}, session bus {'no' if args.no_bus else 'yes'}, "
-                     f"floor window {args.floor_window}; load average {load_before:.2f} before, "
-                     f"{benchlib.load_average():.2f} after\n")
-    benchlib.print_table(benchlib.side_by_side(tavoren, floor, [
-        ("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]))
+                     f"floor window {args.floor_window}; load average {load_before:.2f} before, {load_after:.2f} after\n")
+    benchlib.print_table(benchlib.side_by_side(tavoren, floor, FIGURES))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import os
 import sys
 
 import benchlib
-from startup_bench import start_and_measure
+from startup_bench import FIGURES, start_and_measure
 
 
 def switch_in_effect(output):
@@ -47,24 +47,14 @@ def main():
 
     after = start_and_measure("after", lambda ver: [os.path.abspath(args.after)], switch_in_effect)
     before = start_and_measure("before", lambda ver: [os.path.abspath(args.before)], switch_in_effect)
-    try:
-        site = benchlib.Site([benchlib.LANDING_PATH])
-    except OSError as error:
-        raise SystemExit(f"cannot serve the portal on {benchlib.SITE}: {error}")
-    desktop = benchlib.Desktop()
-    try:
-        load_before = benchlib.load_average()
-        benchlib.alternate([after, before], args.runs, args.warmup, site, desktop)
-    finally:
-        desktop.close()
-        site.close()
+    load_before, load_after = benchlib.run_alternating([after, before], args.runs, args.warmup,
+                                                       [benchlib.LANDING_PATH])
     # Other work on the machine slows both builds; the load says how much.
     sys.stdout.write(f"{args.runs} runs each after {args.warmup} warm-up; load average {load_before:.2f} before, "
-                     f"{benchlib.load_average():.2f} after\n"
+                     f"{load_after:.2f} after\n"
                      f"software WebGL switch in effect: after {sum(after.figures['switch'])}/{args.runs} starts, "
                      f"before {sum(before.figures['switch'])}/{args.runs}\n")
-    benchlib.print_table(benchlib.side_by_side(after, before, [
-        ("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]))
+    benchlib.print_table(benchlib.side_by_side(after, before, FIGURES))
 
 
 if __name__ == "__main__":
