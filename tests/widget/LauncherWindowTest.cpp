@@ -24,12 +24,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QNetworkCookie>
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWindow>
 
-#include <algorithm>
 #include <memory>
 
 class LauncherWindowTest final : public QObject {
@@ -225,10 +222,10 @@ private slots:
     void cacheButtonEmptiesTheCacheAndKeepsCookies()
     {
         PageServer pages({
-            {"/cached", "<!doctype html><script>document.cookie = 'kept=yes; max-age=86400; path=/';</script>"
-                        "<script src='/big.js'></script>"},
+            {"/cached", "<!doctype html><script src='/big.js'></script>"},
             {"/big.js", "var big = '" + QByteArray(300000, 'x') + "';"},
         });
+        pages.setCookieOn("/cached", "kept=yes; Max-Age=86400; Path=/");
         auto* browser = launcherChild<WebBrowser>("browser");
         const auto load = [&] {
             const int requested = pages.requestCount("/cached");
@@ -236,16 +233,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(pages.requestCount("/cached") > requested, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(!browser->isBusy(), 30000);
         };
-        // The second load takes the script from the cache and sends the cookie,
-        // once the first has set it and the store holds it.
-        QSignalSpy cookiesAdded(BrowserProfile::instance()->cookieStore(), &QWebEngineCookieStore::cookieAdded);
-        const auto cookieKept = [&] {
-            return std::any_of(cookiesAdded.cbegin(), cookiesAdded.cend(), [](const QList<QVariant>& added) {
-                return added.at(0).value<QNetworkCookie>().name() == "kept";
-            });
-        };
+        // The second load takes the script from the cache and sends the cookie
+        // the first load's answer set.
         load();
-        QTRY_VERIFY_WITH_TIMEOUT(cookieKept(), 30000);
         load();
         QCOMPARE(pages.requestCount("/big.js"), 1);
         QCOMPARE(pages.lastCookie("/cached"), QByteArray("kept=yes"));

@@ -27,6 +27,9 @@ public:
         return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
     }
 
+    // Answers for the path set this cookie, as a site's login does.
+    void setCookieOn(const QByteArray& path, const QByteArray& cookie) { m_setCookies.insert(path, cookie); }
+
     // How many times the path was asked for.
     int requestCount(const QByteArray& path) const { return m_counts.value(path); }
     // The Cookie header of the last request for the path.
@@ -35,12 +38,12 @@ public:
 private:
     void answer(QTcpSocket* socket)
     {
-        QByteArray& request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
+        QByteArray& received = m_requests[socket];
+        received += socket->readAll();
+        if (!received.contains("\r\n\r\n"))
             return;
+        const QByteArray request = m_requests.take(socket);
         const QByteArray path = request.split(' ').value(1).split('?').value(0);
-        m_requests.remove(socket);
         ++m_counts[path];
         m_cookies[path] = headerOf(request, "cookie");
         const bool script = path.endsWith(".js");
@@ -49,6 +52,7 @@ private:
         socket->write((page == m_pages.constEnd() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n")
                       + (script ? QByteArray("Content-Type: text/javascript\r\nCache-Control: max-age=86400\r\n")
                                 : QByteArray("Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"))
+                      + (m_setCookies.contains(path) ? "Set-Cookie: " + m_setCookies.value(path) + "\r\n" : QByteArray())
                       + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
@@ -68,4 +72,5 @@ private:
     QHash<QTcpSocket*, QByteArray> m_requests;
     QHash<QByteArray, int> m_counts;
     QHash<QByteArray, QByteArray> m_cookies;
+    QHash<QByteArray, QByteArray> m_setCookies;
 };
