@@ -29,13 +29,21 @@ namespace {
 
 // Runs in every document and frame, in a world of its own that the page's
 // scripts cannot reach, and reports each committed navigation with the exact
-// address text and each finished load.
+// address text and each finished load. It reports once per document: it is
+// run again after each load, for a renderer that missed it at creation.
 constexpr char ReportScript[] = R"JS(
 (function () {
+  if (window.tavorenReported)
+    return;
+  window.tavorenReported = true;
   var token = "%1";
   var where = window === window.top ? "top" : "frame";
   console.log(token + " nav " + where + " " + location.href);
-  window.addEventListener("load", function () { console.log(token + " done " + where); });
+  var done = function () { console.log(token + " done " + where); };
+  if (document.readyState === "complete")
+    done();
+  else
+    window.addEventListener("load", done);
 })();
 )JS";
 
@@ -113,6 +121,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     report.setWorldId(QWebEngineScript::ApplicationWorld);
     report.setSourceCode(QString::fromLatin1(ReportScript).arg(token));
     m_page->scripts().insert(report);
+    m_reportScript = report.sourceCode();
 
     m_view->setPage(m_page);
     // The engine's own menu (back, reload, view source) has no place in a
@@ -123,8 +132,13 @@ WebBrowser::WebBrowser(QWidget* parent)
     setFocusProxy(m_view);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
+        // A renderer started while the view was hidden may have missed the
+        // report script at document creation; the page's own document still
+        // reports, late.
+        if (ok)
+            m_page->runJavaScript(m_reportScript, QWebEngineScript::ApplicationWorld);
         // Only the blank page's own end lets what waits for it go; the end of
         // a load it cut short does not.
         if (m_page->url() == QUrl(QStringLiteral("about:blank")))

@@ -70,6 +70,7 @@ private:
     CrashNotice* m_crashNotice = nullptr;
     QElapsedTimer m_clock;
     std::optional<std::chrono::milliseconds> m_lastRecoveryReloadAt;
+    QString m_reportScript;
     QString m_location;
     QString m_title;
     bool m_busy = false;
