@@ -10,6 +10,7 @@ tree, web engine helpers included, is its memory.
 """
 
 import argparse
+import atexit
 import os
 import random
 import sys
@@ -26,12 +27,19 @@ SETTLE = 2.0
 FIGURES = [("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]
 
 
-def start_and_measure(name, argv, inspect=None):
+def start_and_measure(name, argv, inspect=None, warm_profile=False):
     """A contender that starts `argv(ver)` and measures its start-up;
     `inspect(output)`, if given, adds figures read from the settled program's
-    output file."""
+    output file. With `warm_profile` every start after the first finds the
+    home, profile and cache the one before left, as a player's does."""
+    kept = None
+
     def run(site, desktop, token):
-        home = Home(desktop)
+        nonlocal kept
+        home = kept or Home(desktop)
+        if warm_profile and not kept:
+            kept = home
+            atexit.register(home.close)
         try:
             started = time.monotonic()
             process = home.start(argv(random.randint(0, 32767)))
@@ -48,7 +56,8 @@ def start_and_measure(name, argv, inspect=None):
             finally:
                 benchlib.end_tree(process)
         finally:
-            home.close()
+            if home is not kept:
+                home.close()
     return Contender(name, run)
 
 
@@ -66,6 +75,9 @@ def main():
                              "browser (default), or only as large as the view")
     parser.add_argument("--no-window-manager", action="store_true", help="a bare X server, without openbox")
     parser.add_argument("--no-bus", action="store_true", help="no session bus")
+    parser.add_argument("--profile", choices=("fresh", "warm"), default="warm",
+                        help="each program keeps its home, profile and cache from one start to the next, as a "
+                             "player's does (default), or every start has a fresh one, as a first start does")
     args = parser.parse_args()
     if args.runs < 1 or args.warmup < 0:
         parser.error("--runs must be at least 1 and --warmup at least 0")
@@ -78,16 +90,17 @@ def main():
         sys.stderr.write("note: not root, so no private network; port 8631 must be free\n")
 
     floor_window = ["--window", LAUNCHER_WINDOW, "--view", LAUNCHER_VIEW] if args.floor_window == "launcher" else []
-    tavoren = start_and_measure("tavoren", lambda ver: [os.path.abspath(args.tavoren)])
+    warm = args.profile == "warm"
+    tavoren = start_and_measure("tavoren", lambda ver: [os.path.abspath(args.tavoren)], warm_profile=warm)
     floor = start_and_measure("floor", lambda ver: [os.path.abspath(args.floor), *floor_window,
-                                                    benchlib.landing_url(ver)])
+                                                    benchlib.landing_url(ver)], warm_profile=warm)
     load_before, load_after = benchlib.run_alternating(
         [tavoren, floor], args.runs, args.warmup, [benchlib.LANDING_PATH],
         bus=not args.no_bus, window_manager=not args.no_window_manager)
     # Other work on the machine slows both programs; the load says how much.
     sys.stdout.write(f"{args.runs} runs each after {args.warmup} warm-up; window manager "
                      f"{'no' if args.no_window_manager else 'openbox'}, session bus {'no' if args.no_bus else 'yes'}, "
-                     f"floor window {args.floor_window}; load average {load_before:.2f} before, {load_after:.2f} after\n")
+                     f"floor window {args.floor_window}, {args.profile} profile; load average {load_before:.2f} before, {load_after:.2f} after\n")
     benchlib.print_table(benchlib.side_by_side(tavoren, floor, FIGURES))
 
 
