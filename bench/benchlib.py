@@ -42,7 +42,8 @@ def landing_url(ver):
 class Site:
     """Serves demo/ and pages of the benchmark's own. Each page named in
     `reporting` gets a script that reports its window `load` event; a page may
-    report more (`report(name, value)` in its own script). A report carries the
+    report more (`report(name, value)` in its own script), and the arrival of
+    its request is reported as "request". A report carries the
     token the server was armed with when it served the page, so a late report
     of an earlier run is never counted."""
 
@@ -72,6 +73,8 @@ class Site:
                     self.send_response(204)
                     self.end_headers()
                 elif path in site.pages:
+                    if path in site._reporting:
+                        site._record("request", "", now)
                     self.send_html(site._page(path))
                 else:
                     super().do_GET()
@@ -116,8 +119,13 @@ class Site:
     def _receive(self, query, now):
         token, _, report = query.partition("&")
         name, _, value = report.partition("=")
+        self._record(name, value, now, token)
+
+    def _record(self, name, value, now, token=None):
+        """Keeps a report of this run: one of the server's own (no token) or
+        a page's with this run's token."""
         with self._changed:
-            if token == self._token:
+            if token is None or token == self._token:
                 self._reports.setdefault(name, []).append((now, value))
                 self._changed.notify_all()
 

@@ -24,7 +24,7 @@ LAUNCHER_WINDOW = "1127x621"
 LAUNCHER_VIEW = "486,195,605x365"
 SETTLE = 2.0
 # What start_and_measure measures, as the table shows it.
-FIGURES = [("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]
+FIGURES = [("request_ms", "start->request ms", ".0f"), ("load_ms", "start->load ms", ".0f"), ("pss_mib", "PSS MiB", ".1f"), ("processes", "processes", ".0f")]
 
 
 def start_and_measure(name, argv, inspect=None, warm_profile=False):
@@ -48,7 +48,8 @@ def start_and_measure(name, argv, inspect=None, warm_profile=False):
                 if loaded is None or process.poll() is not None:
                     home.fail(name, "exited" if process.poll() is not None else "did not load the page")
                 time.sleep(SETTLE)
-                figures = {"load_ms": (loaded - started) * 1000.0, "pss_mib": benchlib.tree_pss_mib(process.pid),
+                requested = site.wait("request")[0][0]
+                figures = {"request_ms": (requested - started) * 1000.0, "load_ms": (loaded - started) * 1000.0, "pss_mib": benchlib.tree_pss_mib(process.pid),
                            "processes": len(benchlib.process_tree(process.pid))}
                 if inspect:
                     figures.update(inspect(home.output))
