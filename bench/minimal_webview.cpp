@@ -14,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -102,14 +101,10 @@ int main(int argc, char** argv)
         return place;
     };
 
-    // Storage in a folder of its own, so a run neither reuses an earlier
-    // run's cache nor leaves anything behind in the user's home.
-    QTemporaryDir storage;
-    if (!storage.isValid())
-        fail(QStringLiteral("cannot create a storage folder: ") + storage.errorString());
+    // Stored where the engine keeps a named profile, in the user's data and
+    // cache folders, as tavoren's is: a home kept from one start to the next
+    // gives both the same warm profile.
     QWebEngineProfile profile(QStringLiteral("MinimalWebView"));
-    profile.setPersistentStoragePath(storage.filePath(QStringLiteral("storage")));
-    profile.setCachePath(storage.filePath(QStringLiteral("cache")));
     profile.setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile.setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
 
