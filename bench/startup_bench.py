@@ -71,6 +71,8 @@ def main():
     parser.add_argument("--tavoren", default=os.path.join(default_bin, "tavoren"), help="the program")
     parser.add_argument("--floor", default=os.path.join(default_bin, "bench-minimal-webview"),
                         help="the web view program")
+    parser.add_argument("--against", metavar="TAVOREN",
+                        help="compare with another build of tavoren instead of the floor, to measure one change alone")
     parser.add_argument("--floor-window", choices=("launcher", "view"), default="launcher",
                         help="the floor's window: the launcher's size with the view where the launcher has its "
                              "browser (default), or only as large as the view")
@@ -82,7 +84,7 @@ def main():
     args = parser.parse_args()
     if args.runs < 1 or args.warmup < 0:
         parser.error("--runs must be at least 1 and --warmup at least 0")
-    for path in (args.tavoren, args.floor):
+    for path in (args.tavoren, args.against or args.floor):
         if not os.access(path, os.X_OK):
             parser.error(f"not an executable: {path}")
 
@@ -93,8 +95,11 @@ def main():
     floor_window = ["--window", LAUNCHER_WINDOW, "--view", LAUNCHER_VIEW] if args.floor_window == "launcher" else []
     warm = args.profile == "warm"
     tavoren = start_and_measure("tavoren", lambda ver: [os.path.abspath(args.tavoren)], warm_profile=warm)
-    floor = start_and_measure("floor", lambda ver: [os.path.abspath(args.floor), *floor_window,
-                                                    benchlib.landing_url(ver)], warm_profile=warm)
+    if args.against:
+        floor = start_and_measure("against", lambda ver: [os.path.abspath(args.against)], warm_profile=warm)
+    else:
+        floor = start_and_measure("floor", lambda ver: [os.path.abspath(args.floor), *floor_window,
+                                                        benchlib.landing_url(ver)], warm_profile=warm)
     load_before, load_after = benchlib.run_alternating(
         [tavoren, floor], args.runs, args.warmup, [benchlib.LANDING_PATH],
         bus=not args.no_bus, window_manager=not args.no_window_manager)

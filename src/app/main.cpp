@@ -4,6 +4,7 @@
 #include "launcher/LauncherWindow.h"
 #include "platform/GraphicsSupport.h"
 #include "platform/TerminationWatcher.h"
+#include "widgets/PreloadedPictures.h"
 
 #include <exception>
 #include <memory>
@@ -20,7 +21,13 @@ int main(int argc, char** argv)
         // Held outside the try, so the windows are still there while an error is shown.
         std::unique_ptr<ProgramWindows> windows;
         try {
-            windows = std::make_unique<ProgramWindows>();
+            {
+                // The skins decode on another core while the web engine starts.
+                const PreloadedPictures pictures({QStringLiteral(":/launcher"), QStringLiteral(":/game"),
+                                                  QStringLiteral(":/countdown")},
+                                                 app.devicePixelRatio());
+                windows = std::make_unique<ProgramWindows>();
+            }
             windows->launcher().show();
             Application::exec();
         } catch (const std::exception& error) {

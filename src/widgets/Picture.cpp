@@ -1,4 +1,5 @@
 #include "widgets/Picture.h"
+#include "widgets/PreloadedPictures.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -37,12 +38,16 @@ void Picture::loadFromFile(const QString& fileName, qreal devicePixelRatio)
 {
     const QString denseFile = denseFileOf(fileName);
     const bool dense = devicePixelRatio > 1 && QFile::exists(denseFile);
-    QImageReader reader(dense ? denseFile : fileName);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw std::runtime_error(QStringLiteral("Cannot load the picture %1: %2")
-                                     .arg(reader.fileName(), reader.errorString())
-                                     .toStdString());
+    const QString file = dense ? denseFile : fileName;
+    QImage image = PreloadedPictures::find(file).value_or(QImage());
+    if (image.isNull()) {
+        QImageReader reader(file);
+        image = reader.read();
+        if (image.isNull())
+            throw std::runtime_error(QStringLiteral("Cannot load the picture %1: %2")
+                                         .arg(file, reader.errorString())
+                                         .toStdString());
+    }
     if (dense)
         image.setDevicePixelRatio(2);
     setImage(image);

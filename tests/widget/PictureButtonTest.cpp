@@ -1,5 +1,6 @@
 #include "widgets/Picture.h"
 #include "widgets/PictureButton.h"
+#include "widgets/PreloadedPictures.h"
 
 #include <QDir>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -436,13 +438,17 @@ void PictureButtonTest::pictureReadsTheDenseFileAboveRatioOne_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("denseFileThere");
     QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("preloaded");
     QTest::addColumn<bool>("denseRead");
-    QTest::newRow("ordinary screen") << "close.png" << true << 1.0 << false;
-    QTest::newRow("2x screen") << "close.png" << true << 2.0 << true;
-    QTest::newRow("between the two") << "close.png" << true << 1.5 << true;
-    QTest::newRow("denser screen") << "close.png" << true << 3.0 << true;
-    QTest::newRow("no 2x file") << "close.png" << false << 2.0 << false;
-    QTest::newRow("no suffix, dotted folder") << "skin.d/close" << true << 2.0 << true;
+    QTest::newRow("ordinary screen") << "close.png" << true << 1.0 << false << false;
+    QTest::newRow("2x screen") << "close.png" << true << 2.0 << false << true;
+    QTest::newRow("between the two") << "close.png" << true << 1.5 << false << true;
+    QTest::newRow("denser screen") << "close.png" << true << 3.0 << false << true;
+    QTest::newRow("no 2x file") << "close.png" << false << 2.0 << false << false;
+    QTest::newRow("no suffix, dotted folder") << "skin.d/close" << true << 2.0 << false << true;
+    QTest::newRow("ordinary screen, preloaded") << "close.png" << true << 1.0 << true << false;
+    QTest::newRow("2x screen, preloaded") << "close.png" << true << 2.0 << true << true;
+    QTest::newRow("no 2x file, preloaded") << "skin.d/close.png" << false << 2.0 << true << false;
 }
 
 void PictureButtonTest::pictureReadsTheDenseFileAboveRatioOne()
@@ -450,17 +456,26 @@ void PictureButtonTest::pictureReadsTheDenseFileAboveRatioOne()
     QFETCH(QString, name);
     QFETCH(bool, denseFileThere);
     QFETCH(qreal, ratio);
+    QFETCH(bool, preloaded);
     QFETCH(bool, denseRead);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("skin.d")));
     const QString file = dir.filePath(name);
+    const QString denseFile = name.endsWith(QLatin1String(".png")) ? file.chopped(4) + QStringLiteral("@2x.png")
+                                                                    : file + QStringLiteral("@2x");
     QVERIFY(solid(red).save(file, "PNG"));
-    if (denseFileThere) {
-        const QString denseFile = name.endsWith(QLatin1String(".png"))
-                                      ? file.chopped(4) + QStringLiteral("@2x.png")
-                                      : file + QStringLiteral("@2x");
+    if (denseFileThere)
         QVERIFY(denseSolid(green).save(denseFile, "PNG"));
+
+    std::optional<PreloadedPictures> preloading;
+    if (preloaded) {
+        preloading.emplace(QStringList{dir.path(), dir.filePath(QStringLiteral("skin.d"))}, ratio);
+        // Once decoded, what is on disk no longer matters while the preloading lives.
+        QVERIFY(PreloadedPictures::find(denseRead ? denseFile : file));
+        QVERIFY(solid(blue).save(file, "PNG"));
+        if (denseFileThere)
+            QVERIFY(denseSolid(blue).save(denseFile, "PNG"));
     }
 
     Picture picture;
@@ -470,6 +485,12 @@ void PictureButtonTest::pictureReadsTheDenseFileAboveRatioOne()
     QCOMPARE(picture.image().size(), denseRead ? pictureSize * 2 : pictureSize);
     QCOMPARE(picture.width(), pictureSize.width());
     QCOMPARE(picture.height(), pictureSize.height());
+
+    if (preloaded) {
+        preloading.reset();
+        picture.loadFromFile(file, ratio);
+        QCOMPARE(QColor(picture.image().pixel(0, 0)), blue);
+    }
 }
 
 QTEST_MAIN(PictureButtonTest)
