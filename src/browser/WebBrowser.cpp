@@ -3,6 +3,7 @@
 #include "browser/BrowserProfile.h"
 #include "browser/CrashNotice.h"
 #include "platform/DesktopLinks.h"
+#include "platform/FreedMemory.h"
 #include "platform/PageDialogs.h"
 #include "rules/ExternalLinkRules.h"
 #include "rules/RendererRecoveryRules.h"
@@ -48,6 +49,7 @@ constexpr char ReportScript[] = R"JS(
 )JS";
 
 constexpr int BlankPageWaitMs = 3000;
+constexpr int FreedMemoryWaitMs = 1000;
 
 QString newToken()
 {
@@ -249,8 +251,12 @@ void WebBrowser::releasePage()
         return;
     }
     // The engine discards only a page nobody sees.
-    if (!isVisible() && m_page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
-        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    if (isVisible() || m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+        return;
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    // The engine frees the page's drawing resources a little later; most of
+    // that memory would stay with the allocator otherwise.
+    QTimer::singleShot(FreedMemoryWaitMs, this, &FreedMemory::returnToSystem);
 }
 
 void WebBrowser::wakePage()
