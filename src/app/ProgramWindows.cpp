@@ -7,6 +7,13 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+constexpr int GamePagePreparationDelayMs = 1000;
+
+}
 
 ProgramWindows::ProgramWindows(EndProgram endProgram)
     : m_launcher(std::make_unique<LauncherWindow>())
@@ -24,11 +31,12 @@ ProgramWindows::ProgramWindows(EndProgram endProgram)
         m_inputHook.setFilter(game->inputFilter());
         game->openGame(gameAddress);
     }, Qt::DirectConnection);
-    // Setting up a page takes the engine a few hundred milliseconds; done once
-    // the portal shows, it is no longer in the way of the program's start
-    // nor of the game's.
-    QObject::connect(launcher, &LauncherWindow::portalLoaded, game, &GameWindow::prepareGamePage,
-                     Qt::SingleShotConnection);
+    // Setting up a page takes the engine a few hundred milliseconds of the GUI
+    // thread; done a moment after the portal shows, it is in the way neither
+    // of the program's start, nor of the portal's last requests, nor of the game's.
+    QObject::connect(launcher, &LauncherWindow::portalLoaded, game, [game] {
+        QTimer::singleShot(GamePagePreparationDelayMs, game, &GameWindow::prepareGamePage);
+    }, Qt::SingleShotConnection);
     QObject::connect(game, &GameWindow::launcherRequested, launcher, [launcher] {
         launcher->show();
         launcher->loadPortalPage();
