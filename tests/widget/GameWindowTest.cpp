@@ -1,3 +1,4 @@
+#include "BrowserTestMain.h"
 #include "EventRecorder.h"
 #include "Loopback.h"
 #include "PageServer.h"
@@ -505,13 +506,6 @@ private:
     int m_endRequests = 0;
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    BrowserProfile::registerSchemes();
-    QApplication app(argc, argv);
-    GameWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVOREN_BROWSER_TEST_MAIN(GameWindowTest)
 
 #include "GameWindowTest.moc"

@@ -1,3 +1,4 @@
+#include "BrowserTestMain.h"
 #include "EventRecorder.h"
 #include "Loopback.h"
 #include "PageServer.h"
@@ -325,13 +326,6 @@ private:
     QString m_editAfterStart;
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    BrowserProfile::registerSchemes();
-    QApplication app(argc, argv);
-    LauncherWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVOREN_BROWSER_TEST_MAIN(LauncherWindowTest)
 
 #include "LauncherWindowTest.moc"

@@ -1,6 +1,7 @@
 // The skins at the screen's density. CTest runs this program twice, at device
 // pixel ratio 1 and 2 (QT_SCALE_FACTOR): the same checks hold at both.
 
+#include "BrowserTestMain.h"
 #include "app/ProgramWindows.h"
 #include "browser/BrowserProfile.h"
 #include "game/CountdownWindow.h"
@@ -231,13 +232,6 @@ private:
     int m_ratio = 1;
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    BrowserProfile::registerSchemes();
-    QApplication app(argc, argv);
-    SkinDensityTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVOREN_BROWSER_TEST_MAIN(SkinDensityTest)
 
 #include "SkinDensityTest.moc"

@@ -1,3 +1,4 @@
+#include "BrowserTestMain.h"
 #include "PageServer.h"
 #include "browser/BrowserProfile.h"
 #include "browser/WebBrowser.h"
@@ -293,13 +294,6 @@ private:
     std::unique_ptr<QSignalSpy> completed;
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    BrowserProfile::registerSchemes();
-    QApplication app(argc, argv);
-    WebBrowserTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVOREN_BROWSER_TEST_MAIN(WebBrowserTest)
 
 #include "WebBrowserTest.moc"
