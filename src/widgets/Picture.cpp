@@ -34,11 +34,18 @@ void Picture::assign(const Picture& source)
     setImage(source.m_image);
 }
 
+QString Picture::fileFor(const QString& fileName, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return fileName;
+    const QString denseFile = denseFileOf(fileName);
+    return QFile::exists(denseFile) ? denseFile : fileName;
+}
+
 void Picture::loadFromFile(const QString& fileName, qreal devicePixelRatio)
 {
-    const QString denseFile = denseFileOf(fileName);
-    const bool dense = devicePixelRatio > 1 && QFile::exists(denseFile);
-    const QString file = dense ? denseFile : fileName;
+    const QString file = fileFor(fileName, devicePixelRatio);
+    const bool dense = file != fileName;
     QImage image = PreloadedPictures::find(file).value_or(QImage());
     if (image.isNull()) {
         QImageReader reader(file);

@@ -32,6 +32,8 @@ public:
     // read. Throws std::runtime_error when the file cannot be read as an image,
     // leaving the content as it was.
     void loadFromFile(const QString& fileName, qreal devicePixelRatio = 1);
+    // The file loadFromFile reads for the name at that ratio.
+    static QString fileFor(const QString& fileName, qreal devicePixelRatio);
 
 signals:
     void changed(QObject* sender);

@@ -1,4 +1,5 @@
 #include "widgets/PreloadedPictures.h"
+#include "widgets/Picture.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -7,19 +8,15 @@ namespace {
 
 const PreloadedPictures* current = nullptr;
 
-// The files Picture::loadFromFile reads at this ratio: the 2x file where a
-// 2x picture exists, the 1x file otherwise.
+// The files Picture::loadFromFile reads for the folders' pictures at this ratio.
 QStringList filesFor(const QStringList& folders, qreal devicePixelRatio)
 {
-    const bool dense = devicePixelRatio > 1;
     QStringList files;
     for (const QString& folder : folders) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-            if (name.endsWith(QLatin1String("@2x.png")))
-                continue;
-            const QString denseName = QString(name).insert(name.size() - 4, QLatin1String("@2x"));
-            files << dir.filePath(dense && dir.exists(denseName) ? denseName : name);
+            if (!name.endsWith(QLatin1String("@2x.png")))
+                files << Picture::fileFor(dir.filePath(name), devicePixelRatio);
         }
     }
     return files;
